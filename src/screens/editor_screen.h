@@ -1,0 +1,19 @@
+#pragma once
+// The editor screen: layout, views and hit regions.
+
+#include <cstdint>
+#include <string_view>
+
+#include "screens/hit_rect.h"
+
+extern HitRect EditorRegions[20];   // 1..19
+
+void DrawEditor();
+void MakeButton(uint16_t region, uint16_t column, uint16_t row, std::string_view caption);
+void SetEditorRegion(uint16_t region, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+void UpdateEditorRegions();
+uint16_t EditorHitTest(uint16_t x, uint16_t y);
+void DrawZoomGrid(uint16_t x0, uint16_t y0, uint16_t row, uint16_t column);
+void DrawColourGrid(uint16_t x0, uint16_t y0);
+void DrawClipboardPreview();
+void DrawSliderKnobs();

@@ -1,0 +1,3 @@
+#pragma once
+// The "ENTER FILENAME" box of NEW FILE.
+void EnterFileName();

@@ -1,0 +1,12 @@
+#pragma once
+// The editor's palette commands on colours 0..15.
+#include <cstdint>
+void DragSlider(uint16_t slider);
+void PickColour();
+void AdjustColour(uint16_t region);
+void CopyColour();
+void SoftRange();
+void WaitRelease();
+uint16_t WaitColourClick();
+uint16_t ColourAt(uint16_t x, uint16_t y);
+void InvertButtonField(uint16_t region);

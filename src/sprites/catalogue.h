@@ -1,0 +1,11 @@
+#pragma once
+// The list of sprite files in the current folder that the file menu offers.
+
+#include <cstdint>
+#include <string>
+
+constexpr int MaxSpriteFiles = 12;
+extern std::string SpriteFileList[MaxSpriteFiles + 1];   // 1..12
+extern uint16_t SpriteFileCount;
+
+void ScanSpriteFiles();

@@ -1,0 +1,28 @@
+#pragma once
+// The sprite file: "VASKSPR", the palette as 256 x 3 little-endian words, then the
+// 42 sprite image blocks in bank order: 21031 bytes in all.
+
+#include <cstdint>
+#include <string>
+
+constexpr int SpriteFileSize = 21031;
+constexpr int SignatureBytes = 7;
+constexpr int PaletteBytes = 1536;
+constexpr int SpriteDataBytes = 19488;
+constexpr int PaletteOffset = 7;
+constexpr int SpriteDataOffset = 1543;
+extern const char SpriteSignature[8];   // "VASKSPR"
+
+std::string GrfFileName(const std::string& base);
+std::string BakFileName(const std::string& base);
+
+void LoadSpriteFile(const std::string& base);
+void FillBankBlank();
+
+enum class SaveFailure { None, DiskFull, AccessDenied, NoFileName, Other };
+struct SaveResult {
+  SaveFailure Failure = SaveFailure::None;
+  int Code = 0;                 // the error code, for SaveFailure::Other
+  bool Ok() const { return Failure == SaveFailure::None; }
+};
+SaveResult SaveSpriteFile(const std::string& base);
