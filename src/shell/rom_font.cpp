@@ -7,7 +7,7 @@
 // digits keep the bottom row empty, so characters set side by side or on
 // successive text rows never touch. Only descenders and the underscore reach the
 // bottom row. Control codes are blank except the two arrows (26 and 27) that the
-// editor puts on its copy and step buttons.
+// editor puts on its copy and step buttons; 127 is a small house outline.
 
 #include "shell/rom_font.h"
 
