@@ -103,9 +103,20 @@ SdlPlatform::~SdlPlatform() { Close(); }
 bool SdlPlatform::Open() {
   // A windowed editor: let the desktop compositor carry on as usual.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "grfedit: cannot open a window (%s); a graphical display is needed.\n",
-                 SDL_GetError());
+  const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#ifdef __linux__
+  // SDL would otherwise try Wayland without a compositor (which complains on stderr)
+  // and end up on its invisible offscreen driver.
+  if (!driverNamed && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+#endif
+  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+  const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (!started || (invisible && !driverNamed)) {
+    std::fprintf(stderr, "grfedit: no graphical display to open a window on (SDL: %s); "
+                 "run it on a desktop, or try grfedit-script.\n",
+                 started ? "only an invisible video driver" : SDL_GetError());
+    if (started) SDL_Quit();
     return false;
   }
   VideoStarted = true;
