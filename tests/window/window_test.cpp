@@ -1,0 +1,487 @@
+// The editor in a real window on a private X server: the screen shown scaled and
+// sharp, the pointer following the host mouse, the platform keys, and the way out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib defines macros such as None and Bool; it comes after everything else.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int ScreenWidth = 320;
+constexpr int ScreenHeight = 200;
+
+// Time limits only bound a failing run; nothing here measures speed.
+constexpr auto StartLimit = 20s;
+constexpr auto ExitLimit = 20s;
+
+// Our environment with some names set to new values, or removed when the value is empty.
+std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const auto& c : changes) changed = changed || c.first == name;
+    if (!changed) env.push_back(entry);
+  }
+  for (const auto& c : changes)
+    if (!c.second.empty()) env.push_back(c.first + "=" + c.second);
+  return env;
+}
+
+// Starts a program in `folder` with its output in `outputFile` (or nowhere).
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& folder = "", const std::string& outputFile = "", int keepFd = -1) {
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+    const int out = open(outputFile.empty() ? "/dev/null" : outputFile.c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+      dup2(out, 1);
+      dup2(out, 2);
+    }
+    for (int fd = 3; fd < 256; ++fd)
+      if (fd != keepFd) close(fd);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit status of the process, or -1 when it died of a signal or had to be killed.
+int WaitForExit(pid_t pid, Clock::duration limit) {
+  const auto deadline = Clock::now() + limit;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (done < 0) return -1;
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "grfedit-window-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
+    Dir = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return Dir; }
+
+ private:
+  std::filesystem::path Dir;
+};
+
+// A private X server, 1280x1024 in true colour, on the first free display number.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    Pid = Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                 "-nolisten", "tcp"},
+                Environment({}), "", "", fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto deadline = Clock::now() + StartLimit;
+    while (Clock::now() < deadline && poll(&p, 1, 100) >= 0) {
+      char c = 0;
+      if ((p.revents & (POLLIN | POLLHUP)) == 0) continue;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return;
+    Name = ":" + number;
+    Connection = XOpenDisplay(Name.c_str());
+  }
+  ~XServer() {
+    if (Connection) XCloseDisplay(Connection);
+    if (Pid > 0) {
+      kill(Pid, SIGTERM);
+      WaitForExit(Pid, 10s);
+    }
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  Display* Connection = nullptr;
+  std::string Name;
+
+ private:
+  pid_t Pid = -1;
+};
+
+struct WindowImage {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;   // 0xRRGGBB, row by row
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+
+// Where a 320x200 screen shown as 4:3 (or with square pixels at a whole scale) lies
+// in a window of the given size, centred.
+struct View {
+  int X, Y, W, H;
+};
+
+View FourByThreeView(int width, int height) {
+  View v{};
+  if (width * 3 <= height * 4) {
+    v.W = width;
+    v.H = width * 3 / 4;
+  } else {
+    v.H = height;
+    v.W = height * 4 / 3;
+  }
+  v.X = (width - v.W) / 2;
+  v.Y = (height - v.H) / 2;
+  return v;
+}
+
+View SquarePixelView(int width, int height) {
+  const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+  return View{(width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2,
+              ScreenWidth * scale, ScreenHeight * scale};
+}
+
+// The screen as read back from the window: one colour for each screen pixel, taken
+// from the inside of its block of window pixels.
+struct SampledScreen {
+  std::vector<uint32_t> Colour = std::vector<uint32_t>(ScreenWidth * ScreenHeight);
+  uint32_t At(int x, int y) const { return Colour[x + ScreenWidth * y]; }
+};
+
+int BlockStart(int origin, int length, int index, int count) { return origin + index * length / count; }
+
+// Checks that the window shows the screen scaled with whole pixels: every screen
+// pixel's block is one colour inside, every window pixel has the colour of its own
+// block or of a neighbouring one (the edge of a block may fall one window pixel
+// either way), and the border around the picture is black. A smoothing scaler would
+// blend neighbouring colours at every edge.
+SampledScreen ExpectSharp(const WindowImage& image, const View& view) {
+  SampledScreen screen;
+  int blurred = 0, mixed = 0, border = 0;
+  for (int sy = 0; sy < ScreenHeight; ++sy) {
+    const int y0 = BlockStart(view.Y, view.H, sy, ScreenHeight);
+    const int y1 = BlockStart(view.Y, view.H, sy + 1, ScreenHeight);
+    for (int sx = 0; sx < ScreenWidth; ++sx) {
+      const int x0 = BlockStart(view.X, view.W, sx, ScreenWidth);
+      const int x1 = BlockStart(view.X, view.W, sx + 1, ScreenWidth);
+      // The inside: without the outermost window pixels when the block is wide enough.
+      const int ix0 = x1 - x0 >= 3 ? x0 + 1 : x0, ix1 = x1 - x0 >= 3 ? x1 - 1 : x1;
+      const int iy0 = y1 - y0 >= 3 ? y0 + 1 : y0, iy1 = y1 - y0 >= 3 ? y1 - 1 : y1;
+      const uint32_t colour = image.At(ix0, iy0);
+      screen.Colour[sx + ScreenWidth * sy] = colour;
+      for (int y = iy0; y < iy1; ++y)
+        for (int x = ix0; x < ix1; ++x) mixed += image.At(x, y) != colour;
+    }
+  }
+  for (int y = 0; y < image.Height; ++y) {
+    for (int x = 0; x < image.Width; ++x) {
+      const bool inside = x >= view.X && x < view.X + view.W && y >= view.Y && y < view.Y + view.H;
+      if (!inside) {
+        border += image.At(x, y) != 0;
+        continue;
+      }
+      const int sx = (x - view.X) * ScreenWidth / view.W;
+      const int sy = (y - view.Y) * ScreenHeight / view.H;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int nx = sx + dx, ny = sy + dy;
+          if (nx >= 0 && nx < ScreenWidth && ny >= 0 && ny < ScreenHeight)
+            found = screen.At(nx, ny) == image.At(x, y);
+        }
+      blurred += !found;
+    }
+  }
+  EXPECT_EQ(mixed, 0) << "window pixels inside a screen pixel's block that differ from it";
+  EXPECT_EQ(blurred, 0) << "window pixels whose colour belongs to no nearby screen pixel";
+  EXPECT_EQ(border, 0) << "non-black window pixels around the picture";
+  return screen;
+}
+
+// The pointer's top-left pixel is transparent; the pixel right of it is outline and the
+// one below that is fill, so over a plain background the three show three colours.
+bool PointerShownAt(const SampledScreen& s, int x, int y) {
+  const uint32_t background = s.At(x, y), outline = s.At(x + 1, y), fill = s.At(x + 1, y + 1);
+  return outline != background && fill != outline && fill != background;
+}
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Server.Connection, nullptr) << "Xvfb did not start";
+    Pid = Spawn({GRFEDIT_PROGRAM}, EditorEnvironment(Server.Name), Folder.Path().string(),
+                OutputFile());
+    ASSERT_GT(Pid, 0);
+    const auto deadline = Clock::now() + StartLimit;
+    while (Clock::now() < deadline && !(EditorWindow = FindWindow())) std::this_thread::sleep_for(20ms);
+    ASSERT_NE(EditorWindow, 0u) << "no window of the editor appeared; its output:\n" << Slurp(OutputFile());
+  }
+
+  void TearDown() override {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      WaitForExit(Pid, 10s);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(OutputFile(), ignored);
+  }
+
+  static std::vector<std::string> EditorEnvironment(const std::string& display) {
+    // Leaks that the system's D-Bus library keeps until exit are not ours to report.
+    return Environment({{"DISPLAY", display},
+                        {"WAYLAND_DISPLAY", ""},
+                        {"SDL_VIDEODRIVER", ""},
+                        {"LSAN_OPTIONS", "suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0"}});
+  }
+
+  std::string OutputFile() const { return Folder.Path().string() + ".out"; }
+
+  // The editor's top-level window, once it is mapped.
+  ::Window FindWindow() {
+    Display* d = Server.Connection;
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                             &items, &after, &data) == Success &&
+          data && items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(Pid)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
+          found = children[i];
+      }
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  WindowImage Grab() {
+    WindowImage image;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Server.Connection, EditorWindow, &attributes)) return image;
+    XImage* x = XGetImage(Server.Connection, EditorWindow, 0, 0, attributes.width, attributes.height,
+                          AllPlanes, ZPixmap);
+    if (!x) return image;
+    image.Width = attributes.width;
+    image.Height = attributes.height;
+    image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
+    for (int y = 0; y < image.Height; ++y)
+      for (int xx = 0; xx < image.Width; ++xx)
+        image.Pixels[static_cast<size_t>(y) * image.Width + xx] =
+            static_cast<uint32_t>(XGetPixel(x, xx, y) & 0xFFFFFF);
+    XDestroyImage(x);
+    return image;
+  }
+
+  // Runs xdotool on our display and expects it to succeed.
+  void Xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> command{XDOTOOL_PROGRAM};
+    command.insert(command.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(command, Environment({{"DISPLAY", Server.Name}}));
+    ASSERT_EQ(WaitForExit(pid, 10s), 0) << "xdotool " << args.front() << " failed";
+  }
+
+  // Grabs the window until `shown` holds for what it shows; returns the last grab.
+  SampledScreen WaitUntilShown(const std::function<View(int, int)>& fit,
+                               const std::function<bool(const SampledScreen&)>& shown) {
+    const auto deadline = Clock::now() + StartLimit;
+    for (;;) {
+      const WindowImage image = Grab();
+      const View view = fit(image.Width, image.Height);
+      SampledScreen screen = Sample(image, view);
+      if (shown(screen) || Clock::now() > deadline) return ExpectSharp(image, view);
+      std::this_thread::sleep_for(30ms);
+    }
+  }
+
+  static SampledScreen Sample(const WindowImage& image, const View& view) {
+    SampledScreen s;
+    for (int sy = 0; sy < ScreenHeight; ++sy)
+      for (int sx = 0; sx < ScreenWidth; ++sx) {
+        const int x = BlockStart(view.X, view.W, sx, ScreenWidth) + view.W / ScreenWidth / 2;
+        const int y = BlockStart(view.Y, view.H, sy, ScreenHeight) + view.H / ScreenHeight / 2;
+        s.Colour[sx + ScreenWidth * sy] = image.At(x, y);
+      }
+    return s;
+  }
+
+  // Moves the host cursor over the middle of screen pixel (x, y) in the 4:3 view.
+  void MoveHostCursorTo(int x, int y) {
+    const WindowImage image = Grab();
+    const View view = FourByThreeView(image.Width, image.Height);
+    const int wx = view.X + (2 * x + 1) * view.W / (2 * ScreenWidth);
+    const int wy = view.Y + (2 * y + 1) * view.H / (2 * ScreenHeight);
+    Xdotool({"mousemove", "--window", std::to_string(EditorWindow), std::to_string(wx), std::to_string(wy)});
+  }
+
+  void CloseWindow() {
+    Display* d = Server.Connection;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = EditorWindow;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, EditorWindow, False, NoEventMask, &event);
+    XFlush(d);
+  }
+
+  int ExitStatus() {
+    const int status = WaitForExit(Pid, ExitLimit);
+    Pid = -1;
+    return status;
+  }
+
+  XServer Server;
+  TempFolder Folder;
+  pid_t Pid = -1;
+  ::Window EditorWindow = 0;
+};
+
+TEST_F(EditorWindowTest, ShowsTheScreenScaledSharpAndFollowsTheMouseUntilClosed) {
+  const WindowImage first = Grab();
+  // As large as fits comfortably on 1280x1024: three times 320x240.
+  EXPECT_GT(first.Width, ScreenWidth);
+  EXPECT_GT(first.Height, ScreenHeight);
+  EXPECT_EQ(first.Width * 3, first.Height * 4) << first.Width << "x" << first.Height;
+
+  // Before any click the pointer follows the host cursor over the window.
+  MoveHostCursorTo(200, 150);
+  WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 200, 150); });
+  MoveHostCursorTo(40, 120);
+  SampledScreen screen =
+      WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 40, 120); });
+  EXPECT_TRUE(PointerShownAt(screen, 40, 120));
+  EXPECT_FALSE(PointerShownAt(screen, 200, 150)) << "the pointer was not erased where it was";
+
+  // A click captures the mouse; from then on host motion moves the pointer at the
+  // start speed: one screen pixel across for each screen pixel the hand moves.
+  Xdotool({"click", "1"});
+  const WindowImage image = Grab();
+  const int scaledTen = 10 * FourByThreeView(image.Width, image.Height).W / ScreenWidth;
+  Xdotool({"mousemove_relative", "--", std::to_string(scaledTen), "0"});
+  screen = WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 50, 120); });
+  EXPECT_TRUE(PointerShownAt(screen, 50, 120));
+
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+TEST_F(EditorWindowTest, CtrlF11ShowsSquarePixelsAtAWholeScale) {
+  MoveHostCursorTo(100, 60);
+  WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 100, 60); });
+  Xdotool({"key", "ctrl+F11"});
+  const SampledScreen square =
+      WaitUntilShown(SquarePixelView, [](const SampledScreen& s) { return PointerShownAt(s, 100, 60); });
+  EXPECT_TRUE(PointerShownAt(square, 100, 60));
+  // And back to 4:3.
+  Xdotool({"key", "ctrl+F11"});
+  const SampledScreen aspect =
+      WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 100, 60); });
+  EXPECT_TRUE(PointerShownAt(aspect, 100, 60));
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+TEST_F(EditorWindowTest, PrintScreenSavesNumberedIndexedPngs) {
+  Xdotool({"mousemove", "--window", std::to_string(EditorWindow), "10", "10"});
+  for (const char* name : {"SCREEN00.PNG", "SCREEN01.PNG"}) {
+    Xdotool({"key", "Print"});
+    const auto file = Folder.Path() / name;
+    const auto deadline = Clock::now() + StartLimit;
+    std::error_code missing;
+    while (Clock::now() < deadline && std::filesystem::file_size(file, missing) < 33)
+      std::this_thread::sleep_for(20ms);
+    const std::string png = Slurp(file);
+    ASSERT_GE(png.size(), 33u) << name << " was not written";
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto word = [&](size_t at) {
+      return (static_cast<uint8_t>(png[at]) << 24) | (static_cast<uint8_t>(png[at + 1]) << 16) |
+             (static_cast<uint8_t>(png[at + 2]) << 8) | static_cast<uint8_t>(png[at + 3]);
+    };
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(word(16), 320u);
+    EXPECT_EQ(word(20), 200u);
+    EXPECT_EQ(png[24], 8) << "bit depth";
+    EXPECT_EQ(png[25], 3) << "colour type: indexed";
+  }
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+TEST(EditorWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
+  TempFolder folder;
+  const std::string output = folder.Path().string() + ".out";
+  const pid_t pid = Spawn({GRFEDIT_PROGRAM},
+                          Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}}),
+                          folder.Path().string(), output);
+  EXPECT_EQ(WaitForExit(pid, ExitLimit), 1);
+  const std::string text = Slurp(output);
+  std::filesystem::remove(output);
+  EXPECT_NE(text.find("display"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+}  // namespace
