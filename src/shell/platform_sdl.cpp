@@ -140,10 +140,8 @@ bool SdlPlatform::Open() {
   }
   SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
   ReadRefreshRate();
-  // Until the program shows its first frame the window is black, not garbage.
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderPresent(Renderer);
+  // No blank frame here: the program's first frame follows within milliseconds, and
+  // every present of the whole window costs the X server a full copy.
   return true;
 }
 
