@@ -69,7 +69,9 @@ TEST_F(EditorRegionsTest, KnobRegionsFollowTheComponentsOfTheCurrentColour) {
       EXPECT_EQ(EditorHitTest(x + 7, y + 7), i);
       EXPECT_EQ(EditorHitTest(x + 8, y), 0);
       EXPECT_EQ(EditorHitTest(x, y + 8), 0);
-      if (x > 170) EXPECT_EQ(EditorHitTest(x - 1, y), 0);
+      if (x > 170) {
+        EXPECT_EQ(EditorHitTest(x - 1, y), 0);
+      }
       // The knob sits in its track: ring of colour 2, blob of colour 1.
       EXPECT_EQ(Colour(x, y), 2);
       EXPECT_EQ(Colour(x + 3, y + 3), 1);

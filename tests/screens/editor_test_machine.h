@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <vector>
 
 #include "display/surface.h"
+#include "pointer/pointer.h"
 #include "shell/program.h"
 #include "sprites/sprite_bank.h"
 #include "support/test_platform.h"
@@ -57,6 +60,7 @@ class EditorFixture : public ::testing::Test {
     BindBankSlots();
     for (int k = 0; k < SpriteCount; ++k) SetImageHeader(SpriteBlock + SpriteImageBytes * k, 19, 22);
     SetImageHeader(Clipboard, 19, 22);
+    std::copy(std::begin(Palette), std::end(Palette), SavedPalette);
     for (auto& e : Palette) e = {0, 0, 0};
     // The knob and track images as the shell builds them at start.
     Bar(0, 0, 7, 7, 2);
@@ -69,10 +73,12 @@ class EditorFixture : public ::testing::Test {
   void TearDown() override {
     SpriteBlock = nullptr;
     Clipboard = nullptr;
+    std::copy(std::begin(SavedPalette), std::end(SavedPalette), Palette);
   }
   uint8_t Colour(int x, int y) { return Machine.Screen()[x + 320 * y] & ColourBits; }
 
   MouseScriptMachine Machine;
+  PaletteEntry SavedPalette[256];
   std::vector<ImageBlock> Block = std::vector<ImageBlock>(SpriteBlockBytes, 0);
   std::vector<ImageBlock> ClipboardBlock = std::vector<ImageBlock>(ClipboardBytes, 0);
 };
