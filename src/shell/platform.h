@@ -5,6 +5,7 @@
 // this class; the backends (SDL window, scripted runner) fill in how input arrives,
 // how the screen is shown and how the process ends.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -113,4 +114,4 @@ inline uint8_t DacToEightBits(uint8_t v) {
 }
 
 // Standard default palette of mode 0x13 (256 registers).
-extern const DacRegister Mode13DefaultPalette[256];
+extern const std::array<DacRegister, 256> Mode13DefaultPalette;
