@@ -36,6 +36,7 @@ struct PaletteTable {
 PaletteTable MakeStartingPalette() {
   PaletteTable table{};
   for (int i = 0; i <= 15; i++) table.Entries[i] = DefaultPalette[i];
+  // Mode13DefaultPalette is a constant table, ready before any code runs.
   for (int i = 16; i <= 63; i++) {
     const DacRegister& bios = Mode13DefaultPalette[i];
     table.Entries[i] = {bios.R, bios.G, bios.B};
