@@ -1,0 +1,112 @@
+#include "e2e/e2e_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "grfedit-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
+  Dir = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(Dir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(Dir, ignored);
+}
+
+ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script) {
+  static std::atomic<int> counter{0};
+  const std::string name = "run" + std::to_string(counter++);
+  // The script and its output live beside the folder, so listings of the folder
+  // see only what the program wrote.
+  const std::filesystem::path scriptFile = folder.string() + "." + name + ".script";
+  const std::filesystem::path outFile = folder.string() + "." + name + ".out";
+  const std::filesystem::path errFile = folder.string() + "." + name + ".err";
+  { std::ofstream(scriptFile) << script; }
+  const std::string command = "cd '" + folder.string() + "' && '" GRFEDIT_SCRIPT "' '" +
+                              scriptFile.string() + "' >'" + outFile.string() + "' 2>'" +
+                              errFile.string() + "'";
+  const int raw = std::system(command.c_str());
+  ScriptRun run;
+  run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.Out = Slurp(outFile);
+  run.Err = Slurp(errFile);
+  std::error_code ignored;
+  for (const auto& f : {scriptFile, outFile, errFile}) std::filesystem::remove(f, ignored);
+  return run;
+}
+
+ScreenDump LoadDump(const std::filesystem::path& file) {
+  ScreenDump dump;
+  const std::vector<uint8_t> bytes = ReadBytes(file);
+  if (bytes.size() != 64000 + 768) {
+    ADD_FAILURE() << "dump " << file << " has " << bytes.size() << " bytes";
+    dump.Pixels.assign(64000, 0);
+    return dump;
+  }
+  dump.Pixels.assign(bytes.begin(), bytes.begin() + 64000);
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) dump.Dac[i][c] = bytes[64000 + 3 * i + c];
+  return dump;
+}
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+SpriteFileBytes::SpriteFileBytes() : Bytes(21031, 0) {
+  const char signature[] = "VASKSPR";
+  for (int i = 0; i < 7; ++i) Bytes[i] = static_cast<uint8_t>(signature[i]);
+  for (int k = 0; k < 42; ++k) {
+    const int at = 1543 + 464 * k;
+    Bytes[at] = 19;
+    Bytes[at + 2] = 22;
+  }
+}
+
+void SpriteFileBytes::SetPalette(int index, int r, int g, int b) {
+  const int at = 7 + 6 * index;
+  const int words[3] = {r, g, b};
+  for (int c = 0; c < 3; ++c) {
+    Bytes[at + 2 * c] = static_cast<uint8_t>(words[c] & 0xFF);
+    Bytes[at + 2 * c + 1] = static_cast<uint8_t>(words[c] >> 8);
+  }
+}
+
+void SpriteFileBytes::SetPixel(int sprite, int x, int y, uint8_t value) {
+  Bytes[1543 + 464 * sprite + 4 + 20 * y + x] = value;
+}
+
+void SpriteFileBytes::FillSprite(int sprite, uint8_t value) {
+  for (int i = 0; i < 460; ++i) Bytes[1543 + 464 * sprite + 4 + i] = value;
+}
+
+void SpriteFileBytes::Save(const std::filesystem::path& file) const { WriteBytes(file, Bytes); }
+
+}  // namespace e2e
