@@ -12,12 +12,4 @@
 #include "pointer/pointer.h"
 #include "display/surface.h"
 
-bool ParseFileService(const std::string&, FileService*) { return false; }
-void InjectFileFailure(FileService, int, int, int) {}
-std::string SpriteFileList[MaxSpriteFiles + 1];
-uint16_t SpriteFileCount = 0;
-void ScanSpriteFiles() {}
-ImageBlock* SpriteBlock = nullptr;
-ImageBlock* Clipboard = nullptr;
-PaletteEntry Palette[256];
 void RunFileMenu() { ClearSurface(); for (;;) { WaitMouseChange(); ReadMouse(); MovePointer(MouseState.X / 4, MouseState.Y); } }
