@@ -47,7 +47,11 @@ TEST(EditorScreen, PickingAColourMovesTheOutlineAndTheKnobsOnly) {
                                         [](int, int) { return 0; }, {3, 0, 62}, 9, "T 01 ");
   EXPECT_TRUE(SameColours(d, want));
   int outlined = 0;
-  for (int k = 0; k < 16; ++k) outlined += d.Colour(183 + 16 * (k % 8), 79 + 10 * (k / 8) + 5) == 1;
+  for (int k = 0; k < 16; ++k) {
+    const int x1 = 183 + 16 * (k % 8), y1 = 79 + 10 * (k / 8);
+    outlined += d.Colour(x1, y1 + 5) == 1 && d.Colour(x1 + 16, y1 + 5) == 1 && d.Colour(x1 + 8, y1) == 1 &&
+                d.Colour(x1 + 8, y1 + 10) == 1;
+  }
   EXPECT_EQ(outlined, 1);
 }
 
