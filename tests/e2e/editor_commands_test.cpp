@@ -113,7 +113,7 @@ TEST(EditorCommands, StepArrowsWalkTheBankWithItsLabelsAndStopAtTheEnds) {
   const int rowCount[8] = {0, 9, 9, 9, 4, 4, 4, 3};
   for (int row = 1; row <= 7; ++row)
     for (int column = 1; column <= rowCount[row]; ++column) {
-      char text[6];
+      char text[16];
       if (row == 5 || row == 6) {
         std::snprintf(text, sizeof text, "G %d/%d", row - 4, column);
       } else {
