@@ -24,9 +24,11 @@ int SolidColour(int k) { return k == 0 ? 2 : k % 16; }
 
 TEST(EditorCommands, PaintingSetsTheCellUnderEachReadingGapsIncluded) {
   struct Case { int x, y, column, row; };
-  // Each cell owns its 7x7 square and the gap to its right and below.
-  const Case cases[] = {{2, 2, 0, 0},     {8, 8, 0, 0},    {9, 30, 0, 3},   {10, 30, 1, 3},
-                        {161, 100, 19, 12}, {60, 185, 7, 22}, {161, 185, 19, 22}, {100, 9, 12, 0}};
+  // Each cell owns its 7x7 square and the gap to its right and below. The
+  // mouse reaches y = 182 at most, inside the last row.
+  const Case cases[] = {{2, 2, 0, 0},       {8, 8, 0, 0},      {9, 30, 0, 3},      {10, 30, 1, 3},
+                        {161, 100, 19, 12}, {60, 182, 7, 22},  {161, 182, 19, 22}, {100, 9, 12, 0},
+                        {100, 10, 12, 1}};
   e2e::TempFolder dir;
   SolidFile().Save(dir / "A.GRF");
   std::string script = EnterEditor;
@@ -34,8 +36,8 @@ TEST(EditorCommands, PaintingSetsTheCellUnderEachReadingGapsIncluded) {
     script += ClickColour(static_cast<int>(3 + n));
     script += Click(cases[n].x, cases[n].y);
   }
-  // Off the grid: the ground at x = 162 and y = 186 paints nothing.
-  script += ClickColour(15) + Click(162, 50) + Click(50, 186) + Click(1, 1);
+  // Off the grid: the ground at x = 162, x = 1 and y = 1 paints nothing.
+  script += ClickColour(15) + Click(162, 50) + Click(1, 50) + Click(50, 1);
   script += "mouse 150 190\n" + Dump("d") + ClickButton(17);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
