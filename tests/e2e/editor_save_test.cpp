@@ -99,7 +99,7 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
     const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), c.reason));
-    EXPECT_EQ(e2e::LoadDump(dir / "after").Colour(150, 100), 0) << "the ground under the box is back";
+    EXPECT_EQ(e2e::LoadDump(dir / "after").Colour(150, 100), 4) << "sprite 0's cell under the box is back";
     EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile()) << c.reason;
   }
 }
@@ -107,21 +107,20 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
 TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + Click(10, 2) + ClickButton(17) + Dump("box") +
+  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) + ClickButton(17) + Dump("box") +
                              Click(150, 150) + "mouse 150 150\n" + Dump("after");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));
   const e2e::ScreenDump after = e2e::LoadDump(dir / "after");
-  EXPECT_EQ(after.Colour(150, 100), 2) << "the new file's blank grid is back under the box";
+  EXPECT_EQ(after.Colour(150, 100), 0) << "the new file's blank cell is back under the box";
   // The painted cell survived the failed save.
-  EXPECT_EQ(after.Colour(10, 2), 0);
-  size_t files = 0;
+  EXPECT_EQ(after.Colour(10, 2), 9);
+  // No sprite file or backup appeared beside A.GRF (the dumps are ours).
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    ++files;
-    EXPECT_EQ(entry.path().filename(), "A.GRF");
+    const std::string name = entry.path().filename().string();
+    if (name != "box" && name != "after") EXPECT_EQ(name, "A.GRF");
   }
-  EXPECT_EQ(files, 1u);
   EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile());
 }
 
