@@ -119,7 +119,9 @@ TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
   // No sprite file or backup appeared beside A.GRF (the dumps are ours).
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     const std::string name = entry.path().filename().string();
-    if (name != "box" && name != "after") EXPECT_EQ(name, "A.GRF");
+    if (name != "box" && name != "after") {
+      EXPECT_EQ(name, "A.GRF");
+    }
   }
   EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile());
 }
