@@ -66,7 +66,7 @@ TEST(EditorSave, AFullDiskShowsTheBoxKeepsTheWorkAndLetsASecondSaveSucceed) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
   const std::string script = EnterEditor + ClickColour(9) + Click(10, 2) + "mouse 150 150\n" + Dump("before") +
-                             "fail write 101\n" + ClickButton(17) + Dump("box") + Click(150, 150) + Dump("after") +
+                             "fail write 101\n" + ClickButton(17) + Dump("box") + Click(150, 100) + Dump("after") +
                              ClickButton(17) + ClickButton(12) + "mouse 150 150\n" + Dump("later");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
@@ -75,8 +75,12 @@ TEST(EditorSave, AFullDiskShowsTheBoxKeepsTheWorkAndLetsASecondSaveSucceed) {
   const e2e::ScreenDump after = e2e::LoadDump(dir / "after");
   EXPECT_TRUE(ShowsBox(box, "DISK FULL"));
   EXPECT_TRUE(SameOutside(before, box, 100, 90, 220, 115));
-  // The acknowledging click painted nothing, and the screen is whole again.
+  // The acknowledging click, inside the box, painted nothing; the screen is whole
+  // again and the pointer stands drawn where that click left it.
   EXPECT_TRUE(SameOutside(before, after, -1, -1, -1, -1));
+  EXPECT_EQ(after.Overlay(151, 100), 2);
+  EXPECT_EQ(after.Overlay(151, 101), 1);
+  EXPECT_EQ(after.Overlay(150, 100), 0);
   // The editor went on: "CLEAR" after the second save filled sprite 0 with 9.
   const e2e::ScreenDump later = e2e::LoadDump(dir / "later");
   EXPECT_EQ(later.Colour(100, 100), 9);
