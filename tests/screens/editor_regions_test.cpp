@@ -8,6 +8,8 @@
 #include "screens/editor_screen.h"
 #include "screens/editor_test_machine.h"
 #include "screens/palette_commands.h"
+#include "display/image_block.h"
+#include "pointer/pointer.h"
 
 namespace {
 
@@ -78,6 +80,27 @@ TEST_F(EditorRegionsTest, KnobRegionsFollowTheComponentsOfTheCurrentColour) {
       EXPECT_EQ(Colour(x + 1, y + 1), 2);
     }
   }
+}
+
+TEST_F(EditorRegionsTest, PaintingSetsTheCellWhoseSquareOrFollowingGapIsUnderThePointer) {
+  EnterEditor();
+  struct Case { uint16_t x, y, column, row; };
+  const Case cases[] = {{9, 2, 0, 0}, {10, 2, 1, 0}, {161, 185, 19, 22}, {2, 185, 0, 22}, {161, 9, 19, 0}};
+  for (const Case& c : cases) {
+    CurrentColour = static_cast<uint16_t>(c.column % 15 + 1);
+    Machine.SetMouse({c.x, c.y, 1});
+    ReadMouse();
+    PaintCell();
+    EXPECT_EQ(ImagePixel(c.column, c.row, SpriteBank[1][1]), CurrentColour) << c.x << "," << c.y;
+    EXPECT_EQ(Colour(2 + 8 * c.column, 2 + 8 * c.row), CurrentColour);
+    EXPECT_EQ(Colour(8 + 8 * c.column, 8 + 8 * c.row), CurrentColour);
+    EXPECT_EQ(Colour(174 + c.column, 40 + c.row), CurrentColour);
+  }
+  // Only the five cells changed.
+  int painted = 0;
+  for (uint16_t i = 0; i < 20; ++i)
+    for (uint16_t j = 0; j < 23; ++j) painted += ImagePixel(i, j, SpriteBank[1][1]) != 0;
+  EXPECT_EQ(painted, 5);
 }
 
 TEST(ColourAt, CellsAreSixteenWideAndTenHigh) {
