@@ -21,7 +21,6 @@ ImageBlock* SpriteBlock = nullptr;
 ImageBlock* Clipboard = nullptr;
 PaletteEntry Palette[256];
 HitRect EditorRegions[20];
-void RunFileMenu() { ClearSurface(); for (;;) { WaitMouseChange(); ReadMouse(); MovePointer(MouseState.X / 4, MouseState.Y); } }
 void RunEditor() {}
 void DrawEditor() {}
 void DrawColourGrid(uint16_t, uint16_t) {}
