@@ -102,7 +102,7 @@ void DrawPreview(Picture& p, PixelOf pixel) {
 // below 64 so that they are plain colours.
 inline int SeedPixel(int seed, int k, int x, int y) { return (k + x + 2 * y + 11 * seed) % 64; }
 inline std::array<int, 3> SeedColour(int seed, int i) {
-  return {(i + seed) % 64, (3 * i + 7 * seed) % 64, (63 - i + 5 * seed) % 64};
+  return {(i + seed) % 64, (3 * i + 7 * seed) % 64, (256 + 63 - i + 5 * seed) % 64};
 }
 inline SpriteFileBytes SeededFile(int seed) {
   SpriteFileBytes f;
