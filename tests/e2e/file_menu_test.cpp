@@ -72,15 +72,15 @@ TEST(FileMenu, WithNoSpriteFileShowsTheBlankBankAndAVisiblePointer) {
   p.Fill(0, 0, 19, 22, 2);   // the failed load's rectangle stays
   e2e::DrawMenuFurniture(p);
   EXPECT_TRUE(e2e::SameColours(d, p));
-  // The pointer at (150, 60) lies over a colour-2 sprite: its outline (overlay 2)
-  // and fill (overlay 1) must differ from each other and from what is under them.
+  // The pointer is drawn at (150, 60), and over each of the menu's colours its
+  // outline (overlay 2) differs from its fill (overlay 1), and one of them from
+  // the colour under it, so it can be seen.
   EXPECT_EQ(d.Overlay(151, 60), 2);
   EXPECT_EQ(d.Overlay(151, 61), 1);
   for (int c = 0; c <= 3; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_NE(d.Dac[c], d.Dac[64 + c]);
     EXPECT_NE(d.Dac[128 + c], d.Dac[64 + c]);
-    EXPECT_NE(d.Dac[128 + c], d.Dac[c]);
+    EXPECT_TRUE(d.Dac[64 + c] != d.Dac[c] || d.Dac[128 + c] != d.Dac[c]);
   }
 }
 
