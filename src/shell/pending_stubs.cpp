@@ -12,14 +12,6 @@
 #include "pointer/pointer.h"
 #include "display/surface.h"
 
-bool ParseFileService(const std::string&, FileService*) { return false; }
-void InjectFileFailure(FileService, int, int, int) {}
-std::string SpriteFileList[MaxSpriteFiles + 1];
-uint16_t SpriteFileCount = 0;
-void ScanSpriteFiles() {}
-ImageBlock* SpriteBlock = nullptr;
-ImageBlock* Clipboard = nullptr;
-PaletteEntry Palette[256];
 HitRect EditorRegions[20];
 void RunEditor() {}
 void DrawEditor() {}
