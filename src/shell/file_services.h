@@ -49,7 +49,8 @@ int SearchFiles(std::vector<std::string>* names);
 bool IsOrdinaryFile(const std::string& name);
 
 // Test hook: the next `times` calls of the service (after `skip` calls succeed)
-// fail with `code`. A failing Write writes nothing. times 0 clears.
+// fail with `code`. A failing Write writes nothing. times 0 clears. LinkFile and
+// ReplaceFile count as Rename calls.
 void InjectFileFailure(FileService service, int code, int skip = 0, int times = 1);
 void ClearFileFailures();
 // Parses "open", "create", ... for the scripted runner; false if unknown.

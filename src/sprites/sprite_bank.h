@@ -28,8 +28,8 @@ struct PaletteEntry {
 };
 extern PaletteEntry Palette[256];
 extern const PaletteEntry DefaultPalette[16];
-// What Palette holds before any file has loaded.
-extern const PaletteEntry StartingPalette[256];
+// What Palette holds before any file has loaded (Palette starts as a copy of it).
+extern const PaletteEntry (&StartingPalette)[256];
 
 void BindBankSlots();
 void RefreshDac();

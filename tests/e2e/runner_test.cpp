@@ -42,3 +42,39 @@ TEST(ScriptRunner, DumpHoldsTheScreenAndTheColourRegisters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the pointer's outline starts: one pixel right of its top-left corner.
+int PointerLeft(const e2e::ScreenDump& d, int y) {
+  for (int x = 0; x < 320; ++x)
+    if (d.Overlay(x, y) == 2) return x - 1;
+  return -1;
+}
+
+TEST(ScriptRunner, MotionGoesThroughTheDriversRatio) {
+  e2e::TempFolder dir;
+  // At the start speed 2 mickeys move 8 driver units horizontally (2 screen
+  // pixels) and 10 mickeys move 8 units vertically.
+  const e2e::ScriptRun run = RunScript(dir.Path(), "mouse 100 50\nmotion 20 50\ndump d.bin\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const e2e::ScreenDump d = e2e::LoadDump(dir / "d.bin");
+  EXPECT_EQ(PointerLeft(d, 50 + 40), 100 + 20);
+}
+
+TEST(ScriptRunner, RawPositionIsInDriverUnitsAndClampedToTheRanges) {
+  e2e::TempFolder dir;
+  const e2e::ScriptRun run = RunScript(dir.Path(), "raw 403 30\ndump a.bin\nraw 5000 5000\ndump b.bin\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(PointerLeft(e2e::LoadDump(dir / "a.bin"), 30), 100);
+  EXPECT_EQ(PointerLeft(e2e::LoadDump(dir / "b.bin"), 182), 304);
+}
+
+TEST(ScriptRunner, ClosingTheWindowEndsTheProgramLikeQuit) {
+  e2e::TempFolder dir;
+  const e2e::ScriptRun run = RunScript(dir.Path(), "mouse 10 10\nclose\nmouse 20 20\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out.find("script ended"), std::string::npos);
+}
+
+}  // namespace

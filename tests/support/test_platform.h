@@ -26,7 +26,10 @@ class TestPlatform : public Platform {
     if (CurrentPlatform == this) CurrentPlatform = nullptr;
   }
 
-  void WaitRetrace() override { ++Retraces; }
+  void WaitRetrace() override {
+    ++Retraces;
+    if (OnWaitRetrace) OnWaitRetrace(*this);
+  }
   uint8_t ReadKey() override {
     if (Keys.empty()) throw ProgramExit(-1);
     const uint8_t k = Keys.front();
@@ -43,4 +46,5 @@ class TestPlatform : public Platform {
   int Retraces = 0;
   int InputWaits = 0;
   void (*OnWaitForInput)(TestPlatform&) = nullptr;
+  void (*OnWaitRetrace)(TestPlatform&) = nullptr;
 };

@@ -1,0 +1,88 @@
+// The list of sprite files in the current folder that the file menu offers.
+
+#include "sprites/catalogue.h"
+
+#include <vector>
+
+#include "shell/file_services.h"
+#include "sprites/sprite_file.h"
+
+std::string SpriteFileList[MaxSpriteFiles + 1];
+uint16_t SpriteFileCount = 0;
+
+namespace {
+
+constexpr size_t MaxBaseLength = 8;
+const std::string SpriteExtension = ".GRF";
+
+// A candidate is named BASE.GRF, the extension in upper case exactly, with a base
+// of 1 to 8 characters that are printable and neither blank nor ".". Any other
+// name could not have been written by this program and is passed over like a name
+// with another extension.
+bool IsCandidateName(const std::string& name, std::string* base) {
+  size_t dot = name.find('.');
+  if (dot == std::string::npos || name.compare(dot, std::string::npos, SpriteExtension) != 0) {
+    return false;
+  }
+  if (dot < 1 || dot > MaxBaseLength) return false;
+  for (size_t i = 0; i < dot; i++) {
+    unsigned char ch = static_cast<unsigned char>(name[i]);
+    if (ch <= ' ' || ch > '~') return false;
+  }
+  *base = name.substr(0, dot);
+  return true;
+}
+
+uint8_t FileStart[SpriteFileSize];
+
+// A listed file must load whole: it opens for reading and writing, holds at least
+// the 21031 bytes of the layout, and begins with the signature. A file that fails
+// any of these is left out quietly; none of them ends the program.
+bool PassesSpriteTest(const std::string& base) {
+  FileHandle handle;
+  if (OpenFile(GrfFileName(base), &handle) != FileOk) return false;
+  size_t got = 0;
+  int result = ReadFile(handle, FileStart, SpriteFileSize, &got);
+  CloseFile(handle);   // only read from: a failed close changes nothing
+  if (result != FileOk || got != SpriteFileSize) return false;
+  for (int i = 0; i < SignatureBytes; i++) {
+    if (FileStart[i] != static_cast<uint8_t>(SpriteSignature[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ScanSpriteFiles() {
+  SpriteFileCount = 0;
+  // A failed search ends the search; the names found until then stand.
+  std::vector<std::string> names;
+  SearchFiles(&names);
+  for (const std::string& name : names) {
+    std::string base;
+    if (!IsCandidateName(name, &base)) continue;
+    // Candidates after the twelfth are not recorded, and one does not move up when
+    // an earlier candidate fails its test below.
+    if (SpriteFileCount < MaxSpriteFiles) {
+      SpriteFileCount++;
+      SpriteFileList[SpriteFileCount] = base;
+    }
+  }
+  if (SpriteFileCount == 0) return;
+
+  // A failed entry is marked with a first character 0, which no file name holds.
+  for (int i = 1; i <= SpriteFileCount; i++) {
+    if (!PassesSpriteTest(SpriteFileList[i])) SpriteFileList[i][0] = '\0';
+  }
+  // Marked entries are removed and the rest keep their order; the places freed at
+  // the top keep what they held.
+  int i = 1;
+  while (i <= SpriteFileCount) {
+    if (SpriteFileList[i][0] != '\0') {
+      i++;
+      continue;
+    }
+    for (int j = i; j < SpriteFileCount; j++) SpriteFileList[j] = SpriteFileList[j + 1];
+    SpriteFileCount--;
+  }
+}

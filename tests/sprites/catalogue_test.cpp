@@ -1,0 +1,219 @@
+// The catalogue: which files of the current folder the file menu lists, in which
+// order, and that no file in the folder can stop the scan.
+
+#include "sprites/catalogue.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/file_services.h"
+#include "sprites/sprite_bank.h"
+#include "sprites/sprite_file.h"
+#include "sprites/temp_folder.h"
+
+namespace {
+
+constexpr size_t FileSize = 21031;
+
+std::vector<uint8_t> GoodFile() {
+  std::vector<uint8_t> bytes(FileSize, 0);
+  std::memcpy(bytes.data(), "VASKSPR", 7);
+  return bytes;
+}
+
+std::vector<uint8_t> FileStartingWith(const char* start, size_t size = FileSize) {
+  std::vector<uint8_t> bytes(size, 0);
+  std::memcpy(bytes.data(), start, std::min(std::strlen(start), size));
+  return bytes;
+}
+
+std::vector<std::string> Listed() {
+  std::vector<std::string> names;
+  for (int i = 1; i <= SpriteFileCount; i++) names.push_back(SpriteFileList[i]);
+  return names;
+}
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  CatalogueTest() {
+    for (int i = 0; i <= MaxSpriteFiles; i++) SpriteFileList[i] = "OLD" + std::to_string(i);
+    SpriteFileCount = 3;
+  }
+  ~CatalogueTest() override {
+    for (std::string& entry : SpriteFileList) entry.clear();
+    SpriteFileCount = 0;
+  }
+  TempFolder Folder;
+};
+
+TEST_F(CatalogueTest, FolderWithoutCandidatesGivesAnEmptyListAndKeepsTheEntries) {
+  WriteBytes("README", {1});
+  WriteBytes("A.BAK", GoodFile());
+  ScanSpriteFiles();
+  EXPECT_EQ(SpriteFileCount, 0);
+  for (int i = 1; i <= MaxSpriteFiles; i++) EXPECT_EQ(SpriteFileList[i], "OLD" + std::to_string(i));
+}
+
+TEST_F(CatalogueTest, ListsFilesWithTheSignatureOnly) {
+  WriteBytes("A.GRF", GoodFile());
+  WriteBytes("B.GRF", FileStartingWith("VASKSPQ"));
+  WriteBytes("C.GRF", FileStartingWith("vaskspr"));
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), std::vector<std::string>{"A"});
+}
+
+TEST_F(CatalogueTest, ListsInByteOrderOfTheNames) {
+  for (const char* name : {"b.GRF", "_.GRF", "B.GRF", "A2.GRF", "A.GRF", "9.GRF", "ZZZZZZZZ.GRF"}) {
+    WriteBytes(name, GoodFile());
+  }
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"9", "A", "A2", "B", "ZZZZZZZZ", "_", "b"}));
+}
+
+TEST_F(CatalogueTest, SecondOfThreeFailingLeavesFirstAndThird) {
+  WriteBytes("A.GRF", GoodFile());
+  WriteBytes("B.GRF", FileStartingWith("XXXXXXX"));
+  WriteBytes("C.GRF", GoodFile());
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(SpriteFileCount, 2);
+  // The place freed at the top keeps what it held.
+  EXPECT_EQ(SpriteFileList[3], "C");
+}
+
+// Names that are never candidates: they neither appear nor use up one of the 12
+// places. Twelve good files sorted after them must all be listed.
+TEST_F(CatalogueTest, OnlyBaseDotGrfNamesAreCandidates) {
+  const char* others[] = {
+      "GRF",            // no extension
+      "GRFDATA",        // begins with the letters GRF
+      "0.GR",  "0.GRX", "0.grf", "0.Grf", "0.GRF.BAK",
+      "0.A.GRF",        // the characters after the first "." are A.GRF
+      "012345678.GRF",  // base of nine characters
+      "0 1.GRF",        // blank in the base
+      "0\x7f.GRF",      // not printable
+      "0\xc3\xa9.GRF",  // not ASCII
+      ".GRF",           // empty base
+  };
+  for (const char* name : others) WriteBytes(name, GoodFile());
+  std::filesystem::create_directory("0DIR.GRF");
+  ASSERT_EQ(::mkfifo("0PIPE.GRF", 0666), 0);
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 12; i++) {
+    std::string base = "G" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    WriteBytes(base + ".GRF", GoodFile());
+    expected.push_back(base);
+  }
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), expected);
+}
+
+TEST_F(CatalogueTest, PrintableBasesOfOneToEightCharactersAreListed) {
+  for (const char* name : {"!.GRF", "~~~~~~~~.GRF", "a-b_c.GRF", "X.GRF"}) WriteBytes(name, GoodFile());
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"!", "X", "a-b_c", "~~~~~~~~"}));
+}
+
+// A candidate that cannot be read whole is left out quietly, like a wrong signature.
+TEST_F(CatalogueTest, FilesThatCannotLoadWholeAreLeftOut) {
+  WriteBytes("A.GRF", GoodFile());
+  WriteBytes("B.GRF", FileStartingWith("VASKS", 5));
+  WriteBytes("C.GRF", FileStartingWith("VASKSPR", FileSize - 1));
+  WriteBytes("D.GRF", {});
+  std::vector<uint8_t> longer = GoodFile();
+  longer.resize(FileSize + 10, 1);
+  WriteBytes("E.GRF", longer);
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "E"}));
+}
+
+TEST_F(CatalogueTest, FilesThatCannotBeOpenedOrReadAreLeftOut) {
+  for (const char* name : {"A.GRF", "B.GRF", "C.GRF", "D.GRF"}) WriteBytes(name, GoodFile());
+  // B cannot be opened for reading and writing (as a read-only file), C not read.
+  InjectFileFailure(FileService::Open, ErrorAccessDenied, 1, 1);
+  InjectFileFailure(FileService::Read, ErrorAccessDenied, 1, 1);
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "D"}));
+}
+
+TEST_F(CatalogueTest, ReadOnlyFileIsListedOnlyWhereItCanBeWritten) {
+  WriteBytes("A.GRF", GoodFile());
+  WriteBytes("RO.GRF", GoodFile());
+  ASSERT_EQ(::chmod("RO.GRF", 0444), 0);
+  ScanSpriteFiles();
+  // root may open a read-only file for writing; anyone else may not.
+  if (::access("RO.GRF", R_OK | W_OK) == 0) {
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "RO"}));
+  } else {
+    EXPECT_EQ(Listed(), std::vector<std::string>{"A"});
+  }
+}
+
+TEST_F(CatalogueTest, OnlyTheFirstTwelveCandidatesAreTested) {
+  // 15 candidates; four of the first twelve fail, each in its own way. The three
+  // after the twelfth never move up.
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 15; i++) {
+    const std::string base = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    const std::string name = base + ".GRF";
+    switch (i) {
+      case 2: WriteBytes(name, FileStartingWith("VASKS", 5)); break;
+      case 5: WriteBytes(name, FileStartingWith("WRONGSG")); break;
+      case 8: WriteBytes(name, FileStartingWith("VASKSPR", 100)); break;
+      default: WriteBytes(name, GoodFile()); break;
+    }
+    if (i <= 12 && i != 2 && i != 5 && i != 8 && i != 11) expected.push_back(base);
+  }
+  // The eleventh cannot be opened: opens 1..10 succeed first.
+  InjectFileFailure(FileService::Open, ErrorAccessDenied, 10, 1);
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), expected);
+  EXPECT_EQ(SpriteFileCount, 8);
+}
+
+TEST_F(CatalogueTest, TwoFailuresAmongFifteenLeaveTen) {
+  for (int i = 1; i <= 15; i++) {
+    const std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF";
+    WriteBytes(name, (i == 3 || i == 12) ? FileStartingWith("NOTVASK") : GoodFile());
+  }
+  ScanSpriteFiles();
+  EXPECT_EQ(SpriteFileCount, 10);
+  EXPECT_EQ(SpriteFileList[1], "F01");
+  EXPECT_EQ(SpriteFileList[3], "F04");
+  EXPECT_EQ(SpriteFileList[10], "F11");
+}
+
+TEST_F(CatalogueTest, FailedSearchGivesAnEmptyList) {
+  WriteBytes("A.GRF", GoodFile());
+  InjectFileFailure(FileService::Search, ErrorPathNotFound);
+  ScanSpriteFiles();
+  EXPECT_EQ(SpriteFileCount, 0);
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), std::vector<std::string>{"A"});
+}
+
+TEST_F(CatalogueTest, SavedFileAppearsAtItsPlaceAfterTheNextScan) {
+  std::vector<uint8_t> block(SpriteBlockBytes, 0);
+  ImageBlock* savedBlock = SpriteBlock;
+  SpriteBlock = block.data();
+  BindBankSlots();
+  for (int r = 1; r <= 7; r++) {
+    for (int c = 1; c <= RowCount[r]; c++) SetImageHeader(SpriteBank[r][c], 19, 22);
+  }
+  WriteBytes("A.GRF", GoodFile());
+  WriteBytes("C.GRF", GoodFile());
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "C"}));
+  ASSERT_TRUE(SaveSpriteFile("B").Ok());
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "B", "C"}));
+  SpriteBlock = savedBlock;
+}
+
+}  // namespace
