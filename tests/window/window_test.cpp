@@ -252,11 +252,12 @@ SampledScreen ExpectSharp(const WindowImage& image, const View& view) {
   return screen;
 }
 
-// The pointer's top-left pixel is transparent; the pixel right of it is outline and the
-// one below that is fill, so over a plain background the three show three colours.
-bool PointerShownAt(const SampledScreen& s, int x, int y) {
-  const uint32_t background = s.At(x, y), outline = s.At(x + 1, y), fill = s.At(x + 1, y + 1);
-  return outline != background && fill != outline && fill != background;
+// The pointer's fill (overlay value 1) covers columns 1..3 of its rows 1..12, so where
+// the pointer is shown those pixels differ from the same screen without it.
+bool PointerShownAt(const SampledScreen& s, const SampledScreen& without, int x, int y) {
+  for (int row : {2, 6, 10})
+    if (s.At(x + 2, y + row) == without.At(x + 2, y + row)) return false;
+  return true;
 }
 
 class EditorWindowTest : public ::testing::Test {
@@ -355,6 +356,21 @@ class EditorWindowTest : public ::testing::Test {
     }
   }
 
+  // Parks the host cursor in the bottom-right corner of the screen, away from the
+  // places the tests look at, and returns the screen once it has stopped changing.
+  SampledScreen ScreenWithPointerParked() {
+    MoveHostCursorTo(300, 182);
+    SampledScreen last;
+    const auto deadline = Clock::now() + StartLimit;
+    for (;;) {
+      std::this_thread::sleep_for(200ms);
+      const WindowImage image = Grab();
+      const SampledScreen now = Sample(image, FourByThreeView(image.Width, image.Height));
+      if (now.Colour == last.Colour || Clock::now() > deadline) return now;
+      last = now;
+    }
+  }
+
   static SampledScreen Sample(const WindowImage& image, const View& view) {
     SampledScreen s;
     for (int sy = 0; sy < ScreenHeight; ++sy)
@@ -406,15 +422,17 @@ TEST_F(EditorWindowTest, ShowsTheScreenScaledSharpAndFollowsTheMouseUntilClosed)
   EXPECT_GT(first.Width, ScreenWidth);
   EXPECT_GT(first.Height, ScreenHeight);
   EXPECT_EQ(first.Width * 3, first.Height * 4) << first.Width << "x" << first.Height;
+  const SampledScreen without = ScreenWithPointerParked();
 
-  // Before any click the pointer follows the host cursor over the window.
-  MoveHostCursorTo(200, 150);
-  WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 200, 150); });
-  MoveHostCursorTo(40, 120);
-  SampledScreen screen =
-      WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 40, 120); });
-  EXPECT_TRUE(PointerShownAt(screen, 40, 120));
-  EXPECT_FALSE(PointerShownAt(screen, 200, 150)) << "the pointer was not erased where it was";
+  // Before any click the pointer follows the host cursor over the window (here over
+  // the bank preview of the file menu, where a click does nothing).
+  MoveHostCursorTo(200, 50);
+  WaitUntilShown(FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 200, 50); });
+  MoveHostCursorTo(120, 80);
+  SampledScreen screen = WaitUntilShown(
+      FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 120, 80); });
+  EXPECT_TRUE(PointerShownAt(screen, without, 120, 80));
+  EXPECT_FALSE(PointerShownAt(screen, without, 200, 50)) << "the pointer was not erased where it was";
 
   // A click captures the mouse; from then on host motion moves the pointer at the
   // start speed: one screen pixel across for each screen pixel the hand moves.
@@ -422,25 +440,27 @@ TEST_F(EditorWindowTest, ShowsTheScreenScaledSharpAndFollowsTheMouseUntilClosed)
   const WindowImage image = Grab();
   const int scaledTen = 10 * FourByThreeView(image.Width, image.Height).W / ScreenWidth;
   Xdotool({"mousemove_relative", "--", std::to_string(scaledTen), "0"});
-  screen = WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 50, 120); });
-  EXPECT_TRUE(PointerShownAt(screen, 50, 120));
+  screen = WaitUntilShown(FourByThreeView,
+                          [&](const SampledScreen& s) { return PointerShownAt(s, without, 130, 80); });
+  EXPECT_TRUE(PointerShownAt(screen, without, 130, 80));
 
   CloseWindow();
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
 }
 
 TEST_F(EditorWindowTest, CtrlF11ShowsSquarePixelsAtAWholeScale) {
+  const SampledScreen without = ScreenWithPointerParked();
   MoveHostCursorTo(100, 60);
-  WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 100, 60); });
+  WaitUntilShown(FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 100, 60); });
   Xdotool({"key", "ctrl+F11"});
-  const SampledScreen square =
-      WaitUntilShown(SquarePixelView, [](const SampledScreen& s) { return PointerShownAt(s, 100, 60); });
-  EXPECT_TRUE(PointerShownAt(square, 100, 60));
+  const SampledScreen square = WaitUntilShown(
+      SquarePixelView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 100, 60); });
+  EXPECT_TRUE(PointerShownAt(square, without, 100, 60));
   // And back to 4:3.
   Xdotool({"key", "ctrl+F11"});
-  const SampledScreen aspect =
-      WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return PointerShownAt(s, 100, 60); });
-  EXPECT_TRUE(PointerShownAt(aspect, 100, 60));
+  const SampledScreen aspect = WaitUntilShown(
+      FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 100, 60); });
+  EXPECT_TRUE(PointerShownAt(aspect, without, 100, 60));
   CloseWindow();
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
 }
