@@ -87,6 +87,7 @@ void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, 
 
 SdlPlatform::SdlPlatform() {
   Epoch = Clock::now();
+  ButtonHoldUntil = Epoch;
   LastPresent = Epoch - Period;
   // Measurement aid, read by this backend only: GRFEDIT_FIRST_FRAME_EXIT=<launch time
   // in ns since the epoch, e.g. `date +%s%N`> prints the time from launch to the first
@@ -268,12 +269,18 @@ uint8_t SdlPlatform::ReadKey() {
 void SdlPlatform::WaitEvent(bool forKeyboard) {
   for (;;) {
     const int wait = PresentWhenDue();
-    SDL_Event event;
-    const int got = wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait);
-    if (got) {
-      HandleEvent(event, forKeyboard);
-      return;
+    if (!Held.empty()) {
+      // Only a held-back button change waits here. Until the program has read the
+      // buttons twice it must go on reading; after that the change is due when its
+      // hold ends.
+      if (forKeyboard || ReadsSinceButtonChange < 2 || Clock::now() >= ButtonHoldUntil) return;
+      auto until = ButtonHoldUntil;
+      if (wait >= 0) until = std::min(until, Clock::now() + std::chrono::milliseconds(wait));
+      std::this_thread::sleep_until(until);
+      continue;
     }
+    // Wait without taking the event: the next read takes it with everything queued behind it.
+    if (SDL_WaitEventTimeout(nullptr, wait < 0 ? -1 : wait)) return;
   }
 }
 

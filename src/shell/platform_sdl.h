@@ -14,7 +14,9 @@
 //   Ctrl+F10         release the captured mouse
 //   PrintScreen      save the screen as SCREENnn.PNG in the current folder
 //
-// Only this file and its .cpp include SDL; the SDL types are declared, not defined, here.
+// Only the SDL backend, its entry point and the benchmarks include this header.
+
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,11 +24,6 @@
 #include <string>
 
 #include "shell/platform.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-union SDL_Event;
 
 // Where the 320x200 picture lies in the window's drawable area, in drawable pixels.
 struct ViewRect {
@@ -82,18 +79,20 @@ class SdlPlatform : public Platform {
   // Presents when the frame changed and a refresh period has passed since the last
   // present; returns the milliseconds still to wait for that, or -1 when nothing waits.
   int PresentWhenDue();
-  // Takes events without blocking, until the queue is empty or a button changed.
-  // Returns true when any event was taken.
+  // Takes the events that are waiting, without blocking; a button change waits until
+  // the one before it has been read (see ButtonChangeDue). Returns true when any
+  // event was taken.
   bool TakeEvents(bool forKeyboard);
-  // Sleeps until an event arrives, presenting a pending frame when it is due.
+  bool ButtonChangeDue() const;
+  bool ChangesButtons(const SDL_Event& event) const;
+  // Sleeps until there is input to take, presenting a pending frame when it is due.
   void WaitEvent(bool forKeyboard);
-  // Returns true when the event changed the mouse buttons.
-  bool HandleEvent(const SDL_Event& event, bool forKeyboard);
+  void HandleEvent(const SDL_Event& event, bool forKeyboard);
   bool HandlePlatformKey(int scancode, int modifiers, bool repeat);
   void HandleKeyDown(int scancode, int modifiers, bool repeat, bool forKeyboard);
   void HandleText(const char* text, bool forKeyboard);
   void HandleMotion(int x, int y, int dx, int dy);
-  bool HandleButton(int button, bool down, int x, int y);
+  void HandleButton(int button, bool down, int x, int y);
   void FollowHostPointer(int x, int y);
   void CaptureMouse();
   void ReleaseMouse();
@@ -115,6 +114,12 @@ class SdlPlatform : public Platform {
   // A key press that was taken as a key (or a platform key) types no text as well.
   bool SkipText = false;
   std::deque<uint8_t> Keys;
+  // Events taken from SDL but not yet handed on: a button change held back.
+  std::deque<SDL_Event> Held;
+  // Reads of the mouse since the buttons last changed, and the time before which
+  // they may not change again.
+  int ReadsSinceButtonChange = 2;
+  Clock::time_point ButtonHoldUntil;
   // Host motion not yet turned into whole mickeys.
   double RestMickeysX = 0, RestMickeysY = 0;
 

@@ -7,26 +7,55 @@
 
 #include "shell/platform_sdl.h"
 
-void SdlPlatform::PumpEvents() { TakeEvents(false); }
+void SdlPlatform::PumpEvents() {
+  TakeEvents(false);
+  // This read shows the program the buttons as they are now.
+  if (ReadsSinceButtonChange < 2) ++ReadsSinceButtonChange;
+}
+
+// A button change is handed on only after the state before it has been read twice
+// and has lasted two refreshes. The program looks at the buttons in pairs of reads
+// (it waits for a change, then reads again and acts), and a click from a fast hand,
+// a touchpad tap or a tool arrives as a press and a release at the same moment:
+// without the hold the release would overtake the press between those two reads and
+// the click would be lost. A real mouse click lasts longer than the hold anyway.
+bool SdlPlatform::ButtonChangeDue() const {
+  return ReadsSinceButtonChange >= 2 && Clock::now() >= ButtonHoldUntil;
+}
+
+bool SdlPlatform::ChangesButtons(const SDL_Event& event) const {
+  if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return false;
+  uint16_t bit = 0;
+  if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
+  if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
+  if (event.button.button == SDL_BUTTON_MIDDLE) bit = 4;
+  const bool down = (Driver.Buttons & bit) != 0;
+  return bit != 0 && down != (event.type == SDL_MOUSEBUTTONDOWN);
+}
 
 bool SdlPlatform::TakeEvents(bool forKeyboard) {
-  // Queued motion is merged into the driver's position in one go, so a fast mouse
-  // never lags behind; but a button change ends the batch, so that a quick press and
-  // release are seen by two reads instead of cancelling out between them.
-  bool any = false;
+  // All queued motion is merged into the driver's position at once, so a fast mouse
+  // never lags behind; events keep their order, so motion after a held-back button
+  // change waits with it. The keyboard read does not look at the buttons and holds
+  // nothing back.
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (SDL_PollEvent(&event)) Held.push_back(event);
+  bool any = false;
+  while (!Held.empty()) {
+    event = Held.front();
+    if (!forKeyboard && ChangesButtons(event) && !ButtonChangeDue()) break;
+    Held.pop_front();
     any = true;
-    if (HandleEvent(event, forKeyboard)) break;
+    HandleEvent(event, forKeyboard);
   }
   return any;
 }
 
-bool SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
+void SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
   switch (event.type) {
     case SDL_QUIT:
       RequestClose();
-      return false;
+      return;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
@@ -43,23 +72,24 @@ bool SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
         default:
           break;
       }
-      return false;
+      return;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0,
                     forKeyboard);
-      return false;
+      return;
     case SDL_TEXTINPUT:
       HandleText(event.text.text, forKeyboard);
-      return false;
+      return;
     case SDL_MOUSEMOTION:
       HandleMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
-      return false;
+      return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      return HandleButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
-                          event.button.y);
+      HandleButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
+                   event.button.y);
+      return;
     default:
-      return false;
+      return;
   }
 }
 
@@ -145,13 +175,13 @@ void SdlPlatform::HandleMotion(int x, int y, int dx, int dy) {
   if (mickeysX != 0 || mickeysY != 0) Driver.Move(mickeysX, mickeysY);
 }
 
-bool SdlPlatform::HandleButton(int button, bool down, int x, int y) {
+void SdlPlatform::HandleButton(int button, bool down, int x, int y) {
   // Any button counts as down for the program: bit 1 left, 2 right, 4 middle.
   uint16_t bit = 0;
   if (button == SDL_BUTTON_LEFT) bit = 1;
   if (button == SDL_BUTTON_RIGHT) bit = 2;
   if (button == SDL_BUTTON_MIDDLE) bit = 4;
-  if (bit == 0) return false;
+  if (bit == 0) return;
   if (down && !Captured) {
     // The click acts where the host cursor was, and from now on the mouse is ours.
     FollowHostPointer(x, y);
@@ -163,7 +193,10 @@ bool SdlPlatform::HandleButton(int button, bool down, int x, int y) {
   } else {
     Driver.Buttons = static_cast<uint16_t>(Driver.Buttons & ~bit);
   }
-  return Driver.Buttons != before;
+  if (Driver.Buttons != before) {
+    ReadsSinceButtonChange = 0;
+    ButtonHoldUntil = Clock::now() + 2 * Period;
+  }
 }
 
 void SdlPlatform::CaptureMouse() {

@@ -465,6 +465,14 @@ TEST_F(EditorWindowTest, CtrlF11ShowsSquarePixelsAtAWholeScale) {
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
 }
 
+TEST_F(EditorWindowTest, AQuickClickOnQuitEndsTheProgram) {
+  // xdotool presses and releases in the same instant; the program must still see the
+  // button down once it looks after the change.
+  MoveHostCursorTo(55, 165);
+  Xdotool({"click", "1"});
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
 TEST_F(EditorWindowTest, PrintScreenSavesNumberedIndexedPngs) {
   Xdotool({"mousemove", "--window", std::to_string(EditorWindow), "10", "10"});
   for (const char* name : {"SCREEN00.PNG", "SCREEN01.PNG"}) {
