@@ -51,7 +51,8 @@ void PresentAFrame(benchmark::State& state, const char* driver, const char* rend
   if (*renderer) setenv("SDL_RENDER_DRIVER", renderer, 1);
   else unsetenv("SDL_RENDER_DRIVER");
   auto machine = std::make_unique<SdlPlatform>();
-  if (!machine->Open()) {
+  // Right after another window closed the X server may still be tidying up; try twice.
+  if (!machine->Open() && (SDL_Delay(300), !machine->Open())) {
     state.SkipWithError("cannot open the window");
     return;
   }
