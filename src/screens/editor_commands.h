@@ -1,5 +1,9 @@
 #pragma once
 // The editor's command loop and its sprite commands.
+
+#include <cstdint>
+#include <string>
+
 void RunEditor();
 void PaintCell();
 void ClearSprite();
@@ -8,3 +12,8 @@ void CopyClipboardToSprite();
 void PreviousSprite();
 void NextSprite();
 void ShowCurrentSprite();
+// "SAVE": saves once per press; a failed save keeps the work and says so.
+void SaveCurrentFile();
+// The five characters that name bank slot (row, column): "T 01 " .. "T 34 ",
+// "G 1/1" .. "G 2/4".
+std::string SpriteLabel(uint16_t row, uint16_t column);

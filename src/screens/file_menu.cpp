@@ -1,0 +1,235 @@
+// The file menu: the list of sprite files, the preview of the loaded bank, EDIT,
+// QUIT, NEW FILE and the five mouse speeds.
+
+#include "screens/file_menu.h"
+
+#include <cstring>
+#include <string>
+
+#include "display/image_block.h"
+#include "display/surface.h"
+#include "display/text.h"
+#include "pointer/pointer.h"
+#include "screens/name_box.h"
+#include "shell/program.h"
+#include "sprites/catalogue.h"
+#include "sprites/sprite_bank.h"
+#include "sprites/sprite_file.h"
+
+HitRect MenuRegions[10];
+const char* const SpeedNames[6] = {"", "VERY FAST", "FAST", "MEDIUM", "SLOW", "VERY SLOW"};
+
+namespace {
+
+constexpr uint16_t RegionList = 1;
+constexpr uint16_t RegionEdit = 2;
+constexpr uint16_t RegionQuit = 3;
+constexpr uint16_t RegionFirstSpeed = 4;
+constexpr uint16_t RegionLastSpeed = 8;
+constexpr uint16_t RegionNewFile = 9;
+constexpr uint16_t RegionCount = 9;
+
+// The list box shows 10 lines, 9 pixels apart from y 24; the catalogue can hold 12
+// names.
+constexpr uint16_t ListLines = 10;
+constexpr uint16_t ListTop = 24;
+constexpr uint16_t LinePitch = 9;
+constexpr size_t ListNameCells = 8;
+
+// Scrolling the list. With 11 or 12 names the box shows names ListOffset + 1 to
+// ListOffset + 10, so no line is ever drawn outside the box and every name can be
+// reached with the mouse. A pointer that moves onto or within the bottom line while
+// names lie below it scrolls the list up by one line, and one that moves on the top
+// line while names lie above scrolls it down by one: one line for each change of
+// the pointer's position there, so with 12 names two small moves on an edge line
+// reach the far end. Only a move scrolls: a pointer at rest, or a button pressed
+// or released without moving, leaves the list where it is, so a click loads the
+// very name that the hover has just brought under the pointer. With 10 names or
+// fewer ListOffset stays 0 and the list is the plain one.
+uint16_t ListOffset = 0;
+
+uint16_t ShownLineCount() { return SpriteFileCount < ListLines ? SpriteFileCount : ListLines; }
+
+uint16_t LargestListOffset() {
+  return SpriteFileCount > ListLines ? static_cast<uint16_t>(SpriteFileCount - ListLines) : 0;
+}
+
+// Scrolls as little as needed to bring the given file into the box.
+void ScrollToFile(uint16_t file) {
+  if (file > ListOffset + ListLines) ListOffset = static_cast<uint16_t>(file - ListLines);
+  if (file >= 1 && file <= ListOffset) ListOffset = static_cast<uint16_t>(file - 1);
+  if (ListOffset > LargestListOffset()) ListOffset = LargestListOffset();
+}
+
+// The hover: the line under the pointer becomes the highlighted file, after the
+// list has scrolled by one line if the pointer moved on an edge line.
+void HoverList(uint16_t x, uint16_t y, bool moved) {
+  const uint32_t lastY = LinePitch * ShownLineCount() + ListTop - 1;
+  if (x < 23 || x > 87 || y < ListTop || y > lastY) return;
+  const uint16_t line = static_cast<uint16_t>((y - ListTop) / LinePitch);   // 0..9
+  if (moved) {
+    if (line == 0 && ListOffset > 0) --ListOffset;
+    else if (line == ListLines - 1 && ListOffset < LargestListOffset()) ++ListOffset;
+  }
+  SelectedFile = static_cast<uint16_t>(ListOffset + line + 1);
+}
+
+void SetRegion(uint16_t region, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+  MenuRegions[region] = HitRect{x1, y1, x2, y2};
+}
+
+bool ButtonDown() { return MouseState.Buttons != 0; }
+
+// Loads the file chosen in the list and shows it. The screen is not cleared, so a
+// failed load's colour-2 rectangle joins what is there.
+void LoadShownFile() {
+  LoadSpriteFile(CurrentFileName);
+  RefreshDac();
+  DrawBankPreview();
+  DrawMenu();
+}
+
+// Turns the loaded bank into a new file: colours 0..15 of a new file, the rest of
+// the palette kept, and all 42 sprites blank.
+void StartNewFile() {
+  EnterFileName();
+  std::memcpy(Palette, DefaultPalette, 16 * sizeof(PaletteEntry));
+  // Load the new colours into the display at once, so that the editor shows
+  // colours 0..15 as its sliders give them instead of those of the file before.
+  RefreshDac();
+  ClearSurface();
+  // The cleared screen's top-left corner is a blank 20x23 sprite.
+  for (uint16_t r = 1; r <= 7; ++r)
+    for (uint16_t c = 1; c <= RowCount[r]; ++c) GetImage(0, 0, 19, 22, SpriteBank[r][c]);
+}
+
+}  // namespace
+
+uint16_t MenuHitTest(uint16_t x, uint16_t y, uint16_t count) {
+  // No early exit: the last matching region wins.
+  uint16_t region = 0;
+  for (uint16_t i = 1; i <= count; ++i)
+    if (InHitRect(MenuRegions[i], x, y)) region = i;
+  return region;
+}
+
+void DrawMenu() {
+  FrameRect(20, 20, 90, 115, 2);
+  FrameRect(21, 21, 89, 114, 2);
+  FrameRect(22, 22, 88, 113, 3);
+  Bar(23, 23, 87, 112, 3);
+  FrameRect(22, 124, 88, 146, 2);
+  Bar(23, 125, 87, 145, 3);
+  SetTextColours(2, 3);
+  DrawText(39, 131, "EDIT");
+  FrameRect(22, 154, 88, 176, 2);
+  Bar(23, 155, 87, 175, 3);
+  DrawText(39, 161, "QUIT");
+  FrameRect(20, 0, 90, 15, 2);
+  Bar(21, 1, 89, 14, 3);
+  DrawText(23, 4, "NEW FILE");
+  SetTextColours(1, 0);
+  DrawText(191, 85, "MOUSE SPEED");
+  for (uint16_t k = 1; k <= 5; ++k) {
+    const uint16_t y = static_cast<uint16_t>(95 + 17 * (k - 1));
+    FrameRect(194, y - 1, 276, y + 14, 2);
+    Bar(195, y, 275, y + 13, 3);
+    SetTextColours(2, 3);
+    // Centred on x = 235.
+    const uint16_t length = static_cast<uint16_t>(std::strlen(SpeedNames[k]));
+    DrawText(static_cast<uint16_t>(235 - 4 * length), y + 3, SpeedNames[k]);
+    SetRegion(static_cast<uint16_t>(k + 3), 195, y, 275, y + 13);
+  }
+}
+
+void DrawFileList(uint16_t selected) {
+  if (SpriteFileCount == 0) return;
+  for (uint16_t line = 1; line <= ShownLineCount(); ++line) {
+    const uint16_t file = static_cast<uint16_t>(ListOffset + line);
+    const uint16_t y = static_cast<uint16_t>(ListTop + LinePitch * (line - 1));
+    const uint16_t background = file == selected ? 1 : 3;
+    SetTextColours(2, background);
+    // A base name has at most 8 characters, exactly the width of the box.
+    const std::string name = SpriteFileList[file].substr(0, ListNameCells);
+    DrawText(24, y, name);
+    if (name.size() < ListNameCells)
+      Bar(static_cast<uint16_t>(24 + 8 * name.size()), y, 87, y + 7, background);
+  }
+}
+
+void DrawBankPreview() {
+  // All 63 slots, the spare ones too: their 2x2 placeholder shows as a dot of
+  // colour 0 at the slot's corner.
+  for (uint16_t r = 1; r <= 7; ++r)
+    for (uint16_t c = 1; c <= 9; ++c)
+      PutImage(static_cast<uint16_t>(100 + 21 * (c - 1)), static_cast<uint16_t>(10 + 24 * (r - 1)),
+               SpriteBank[r][c]);
+}
+
+void RunFileMenu() {
+  ScanSpriteFiles();
+  // The menu works on the file on disk: find the current name again (the last
+  // match counts) and load it afresh, dropping what was not saved.
+  for (uint16_t i = 1; i <= SpriteFileCount; ++i)
+    if (SpriteFileList[i] == CurrentFileName) SelectedFile = i;
+  SetRegion(RegionList, 23, 23, 87, 112);
+  SetRegion(RegionEdit, 23, 125, 87, 145);
+  SetRegion(RegionQuit, 23, 155, 87, 175);
+  SetRegion(RegionNewFile, 20, 0, 90, 15);
+  ClearSurface();
+  CurrentFileName = SpriteFileList[SelectedFile];
+  LoadSpriteFile(CurrentFileName);
+  RefreshDac();
+  DrawBankPreview();
+  DrawMenu();
+  ShowPointer();
+  uint16_t shownFile = SelectedFile;
+  uint16_t loadedFile = SelectedFile;
+  ListOffset = 0;
+  ScrollToFile(SelectedFile);
+  uint16_t shownOffset = ListOffset;
+  DrawFileList(SelectedFile);
+
+  uint16_t region = 0;
+  for (;;) {
+    if (SelectedFile != shownFile || ListOffset != shownOffset) {
+      shownFile = SelectedFile;
+      shownOffset = ListOffset;
+      DrawFileList(SelectedFile);
+    }
+
+    // Outside every region the mouse only moves the pointer.
+    uint16_t x = 0, y = 0;
+    bool moved = false;
+    do {
+      WaitMouseChange();
+      ReadMouse();
+      x = static_cast<uint16_t>(MouseState.X / 4);
+      y = MouseState.Y;
+      moved = x != PointerPos.x || y != PointerPos.y;
+      MovePointer(x, y);
+      region = MenuHitTest(x, y, RegionCount);
+    } while (region == 0);
+
+    // The hover needs no button: it moves the highlight, not the loaded file.
+    HoverList(x, y, moved);
+
+    if (region == RegionList && ButtonDown()) {
+      loadedFile = SelectedFile;
+      CurrentFileName = SpriteFileList[SelectedFile];
+      LoadShownFile();
+      DrawFileList(SelectedFile);
+    }
+    if (region >= RegionFirstSpeed && region <= RegionLastSpeed && ButtonDown()) {
+      const uint16_t k = static_cast<uint16_t>(region - 3);
+      SetMouseRatio(k, static_cast<uint16_t>(5 * k));
+    }
+    if (ButtonDown() && (region == RegionEdit || region == RegionQuit || region == RegionNewFile)) break;
+  }
+
+  if (region == RegionQuit) Shutdown();
+  if (region == RegionNewFile) StartNewFile();
+  // A highlight moved by hovering is forgotten: the menu comes back to the file
+  // that was loaded.
+  SelectedFile = loadedFile;
+}

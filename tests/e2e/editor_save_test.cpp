@@ -1,0 +1,133 @@
+// "SAVE": once per press, the backup kept, and a failed save that keeps the work
+// behind a box until the next click.
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_support.h"
+#include "e2e/editor_support.h"
+
+namespace {
+
+using namespace editor_e2e;
+
+std::vector<uint8_t> OriginalFile() {
+  e2e::SpriteFileBytes f;
+  f.FillSprite(0, 4);
+  f.SetPalette(4, 1, 2, 3);
+  return f.Bytes;
+}
+
+// The colours of two dumps agree everywhere outside the rectangle.
+::testing::AssertionResult SameOutside(const e2e::ScreenDump& a, const e2e::ScreenDump& b, int x1, int y1, int x2,
+                                       int y2) {
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      if (x >= x1 && x <= x2 && y >= y1 && y <= y2) continue;
+      if (a.Colour(x, y) != b.Colour(x, y))
+        return ::testing::AssertionFailure() << "differs at " << x << "," << y;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+ScreenModel FailureBox(const std::string& reason) {
+  ScreenModel m;
+  m.Fill(100, 90, 220, 115, 1);
+  m.Frame(100, 90, 220, 115, 2);
+  m.Text(160 - 4 * 11, 93, "SAVE FAILED", 2, 1);
+  m.Text(160 - 4 * static_cast<int>(reason.size()), 102, reason, 2, 1);
+  return m;
+}
+
+::testing::AssertionResult ShowsBox(const e2e::ScreenDump& d, const std::string& reason) {
+  const ScreenModel m = FailureBox(reason);
+  for (int y = 90; y <= 115; ++y)
+    for (int x = 100; x <= 220; ++x)
+      if (d.Colour(x, y) != m.C[x + 320 * y])
+        return ::testing::AssertionFailure() << "box differs at " << x << "," << y << " for " << reason;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(EditorSave, SavesOncePerPressSoTheBackupKeepsThePreviousVersion) {
+  e2e::TempFolder dir;
+  e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+  const Button& save = ButtonOf(17);
+  const std::string at = std::to_string(save.CentreX()) + " " + std::to_string(save.CentreY());
+  // Paint one cell, then a press on "SAVE" that jitters before its release.
+  const std::string script = EnterEditor + ClickColour(9) + Click(10, 2) + "mouse " + at +
+                             "\npress\nmotion 1 0\nmotion -1 0\nmotion 1 0\nrelease\n";
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::vector<uint8_t> edited = OriginalFile();
+  edited[PixelOffset(0, 1, 0)] = 9;
+  EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == edited);
+  EXPECT_TRUE(e2e::ReadBytes(dir / "A.BAK") == OriginalFile());
+}
+
+TEST(EditorSave, AFullDiskShowsTheBoxKeepsTheWorkAndLetsASecondSaveSucceed) {
+  e2e::TempFolder dir;
+  e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+  const std::string script = EnterEditor + ClickColour(9) + Click(10, 2) + "mouse 150 150\n" + Dump("before") +
+                             "fail write 101\n" + ClickButton(17) + Dump("box") + Click(150, 100) + Dump("after") +
+                             ClickButton(17) + ClickButton(12) + "mouse 150 150\n" + Dump("later");
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const e2e::ScreenDump before = e2e::LoadDump(dir / "before");
+  const e2e::ScreenDump box = e2e::LoadDump(dir / "box");
+  const e2e::ScreenDump after = e2e::LoadDump(dir / "after");
+  EXPECT_TRUE(ShowsBox(box, "DISK FULL"));
+  EXPECT_TRUE(SameOutside(before, box, 100, 90, 220, 115));
+  // The acknowledging click, inside the box, painted nothing; the screen is whole
+  // again and the pointer stands drawn where that click left it.
+  EXPECT_TRUE(SameOutside(before, after, -1, -1, -1, -1));
+  EXPECT_EQ(after.Overlay(151, 100), 2);
+  EXPECT_EQ(after.Overlay(151, 101), 1);
+  EXPECT_EQ(after.Overlay(150, 100), 0);
+  // The editor went on: "CLEAR" after the second save filled sprite 0 with 9.
+  const e2e::ScreenDump later = e2e::LoadDump(dir / "later");
+  EXPECT_EQ(later.Colour(100, 100), 9);
+  // The second save wrote the edit; the backup is the untouched original.
+  std::vector<uint8_t> edited = OriginalFile();
+  edited[PixelOffset(0, 1, 0)] = 9;
+  EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == edited);
+  EXPECT_TRUE(e2e::ReadBytes(dir / "A.BAK") == OriginalFile());
+}
+
+TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
+  struct Case { std::string fail, reason; };
+  const Case cases[] = {{"fail write 101\n", "DISK FULL"}, {"fail create 5\n", "NO ACCESS"},
+                        {"fail create 4\n", "ERROR 4"}};
+  for (const Case& c : cases) {
+    e2e::TempFolder dir;
+    e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") +
+                               Click(150, 150) + "mouse 150 150\n" + Dump("after");
+    const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), c.reason));
+    EXPECT_EQ(e2e::LoadDump(dir / "after").Colour(150, 100), 4) << "sprite 0's cell under the box is back";
+    EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile()) << c.reason;
+  }
+}
+
+TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
+  e2e::TempFolder dir;
+  e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) + ClickButton(17) + Dump("box") +
+                             Click(150, 150) + "mouse 150 150\n" + Dump("after");
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));
+  const e2e::ScreenDump after = e2e::LoadDump(dir / "after");
+  EXPECT_EQ(after.Colour(150, 100), 0) << "the new file's blank cell is back under the box";
+  // The painted cell survived the failed save.
+  EXPECT_EQ(after.Colour(10, 2), 9);
+  // No sprite file or backup appeared beside A.GRF (the dumps are ours).
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "box" && name != "after") {
+      EXPECT_EQ(name, "A.GRF");
+    }
+  }
+  EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile());
+}
+
+}  // namespace
