@@ -48,6 +48,8 @@ bool ReadPngHeader(ReadState* state, PngImage* image) {
   png_init_io(state->Png, state->File);
   png_set_sig_bytes(state->Png, 8);
   png_set_user_limits(state->Png, LargestSide, LargestSide);
+  // An index beyond the palette is reported by grftool itself, with its place.
+  png_set_check_for_invalid_index(state->Png, 0);
   png_read_info(state->Png, state->Info);
 
   const png_uint_32 width = png_get_image_width(state->Png, state->Info);
