@@ -147,8 +147,32 @@ bool ReadPngImage(const std::string& path, PngImage* image, std::string* error) 
   return true;
 }
 
+namespace {
+
+// Everything libpng may jump out of, with the palette and rows made beforehand.
+bool WritePngParts(png_structp png, png_infop info, FILE* file, int width, int height, png_colorp colours,
+                   int colourCount, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, colourCount);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
 bool WriteIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& indices,
                      const std::vector<RgbColour>& colours, std::string* error) {
+  std::vector<png_color> plte(colours.size());
+  for (size_t i = 0; i < colours.size(); i++) plte[i] = {colours[i].R, colours[i].G, colours[i].B};
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (size_t y = 0; y < rows.size(); y++) {
+    rows[y] = const_cast<png_bytep>(indices.data() + y * static_cast<size_t>(width));
+  }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     *error = std::strerror(errno);
@@ -157,35 +181,14 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const std::
   PngErrorText pngError;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, KeepPngError, IgnorePngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    *error = "out of memory";
-    return false;
-  }
-  std::vector<png_color> plte(colours.size());
-  for (size_t i = 0; i < colours.size(); i++) plte[i] = {colours[i].R, colours[i].G, colours[i].B};
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::remove(path.c_str());   // half a PNG is no use to anyone
-    *error = pngError.Text;
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
-  png_write_info(png, info);
-  for (int y = 0; y < height; y++) {
-    png_write_row(png, const_cast<png_bytep>(indices.data() + static_cast<size_t>(y) * width));
-  }
-  png_write_end(png, info);
+  const bool written = png && info &&
+                       WritePngParts(png, info, file, width, height, plte.data(), static_cast<int>(plte.size()),
+                                     rows.data());
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    *error = std::strerror(errno);
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return true;
+  // Half a PNG is no use to anyone.
+  std::remove(path.c_str());
+  *error = !written ? (pngError.Text[0] ? pngError.Text : "out of memory") : std::strerror(errno);
+  return false;
 }

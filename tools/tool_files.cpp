@@ -113,16 +113,16 @@ bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& content
   if (!CheckSpriteFileName(path, &error)) return ReportFailure(path, error, ExitCannotRead) == ExitOk;
   const std::filesystem::path target(path);
   const std::string base = target.stem().string();
-  std::string folder = target.parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 
   // The editor's save works on base names in the current folder: grftool goes to
   // the target's folder for the save and comes back.
   const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (here < 0 || ::chdir(folder.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
+    std::string reason = "cannot enter its folder: ";
+    reason += std::strerror(errno);
     if (here >= 0) ::close(here);
-    return ReportFailure(path, "cannot enter its folder: " + reason, ExitCannotRead) == ExitOk;
+    return ReportFailure(path, reason, ExitCannotRead) == ExitOk;
   }
   SpriteBlock = ToolSpriteBlock;
   BindBankSlots();
