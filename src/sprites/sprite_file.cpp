@@ -9,6 +9,7 @@
 #include "display/surface.h"
 #include "shell/file_services.h"
 #include "sprites/sprite_bank.h"
+#include "sprites/sprite_file_bytes.h"
 
 const char SpriteSignature[8] = "VASKSPR";
 
@@ -20,8 +21,6 @@ namespace {
 // A save is written under this name first; it can never be listed as a sprite file.
 std::string TempFileName(const std::string& base) { return base + ".$$$"; }
 
-uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 void WriteWord(uint8_t* p, uint16_t value) {
   p[0] = static_cast<uint8_t>(value & 0xFF);
   p[1] = static_cast<uint8_t>(value >> 8);
@@ -30,6 +29,7 @@ void WriteWord(uint8_t* p, uint16_t value) {
 // The whole file is read before anything in memory changes, so that a short or
 // unreadable file never leaves half a bank behind.
 uint8_t FileImage[SpriteFileSize];
+DecodedSpriteFile Decoded;
 
 bool ReadWholeSpriteFile(const std::string& name) {
   FileHandle handle;
@@ -167,14 +167,11 @@ void LoadSpriteFile(const std::string& base) {
     FillBankBlank();
     return;
   }
-  // The signature is skipped unchecked: the catalogue has tested it.
-  const uint8_t* p = FileImage + PaletteOffset;
-  for (int i = 0; i <= 255; i++) {
-    Palette[i].R = ReadWord(p + 6 * i);
-    Palette[i].G = ReadWord(p + 6 * i + 2);
-    Palette[i].B = ReadWord(p + 6 * i + 4);
-  }
-  std::memcpy(SpriteBlock, FileImage + SpriteDataOffset, SpriteDataBytes);
+  // The signature is skipped unchecked: the catalogue has tested it. The problems
+  // the decoder lists are grftool's business; the editor takes the bytes as they are.
+  DecodeSpriteFile(FileImage, SpriteFileSize, &Decoded);
+  std::memcpy(Palette, Decoded.Contents.Colours, sizeof Palette);
+  std::memcpy(SpriteBlock, Decoded.Contents.Sprites, SpriteDataBytes);
   // Every sprite is 20x23, whatever its header in the file says, so that no drawing
   // or copying can run past the sprite's 464 bytes.
   for (int k = 0; k < SpriteCount; k++) {

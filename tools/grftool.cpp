@@ -1,0 +1,57 @@
+// grftool: checks sprite files, turns them into PNG sheets and GIMP palettes and
+// back, and makes new ones, through the same reader and save as the editor.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "tool_files.h"
+
+namespace {
+
+const char Usage[] =
+    "usage: grftool COMMAND ...\n"
+    "\n"
+    "  info FILE.GRF                      check a sprite file and show what it holds\n"
+    "  export FILE.GRF OUT.png            the bank (or one sprite) as an indexed PNG\n"
+    "  import SHEET.png FILE.GRF          a PNG sheet (or one sprite) back into a sprite file\n"
+    "  palette FILE.GRF OUT.gpl           the sprite colours as a GIMP palette\n"
+    "  palette FILE.GRF --from IN.gpl     set the sprite colours from a GIMP palette\n"
+    "  new NAME.GRF                       a new sprite file, as \"NEW FILE\" saves it\n"
+    "\n"
+    "grftool COMMAND --help tells more. Exit status: 0 done, 1 the file has problems or\n"
+    "the input does not fit (nothing written), 2 a file cannot be read or written or the\n"
+    "command line is wrong.\n";
+
+struct Command {
+  const char* Name;
+  int (*Run)(const std::vector<std::string>&);
+};
+
+const Command Commands[] = {
+    {"info", RunInfo}, {"export", RunExport}, {"import", RunImport}, {"palette", RunPalette}, {"new", RunNew},
+};
+
+}  // namespace
+
+int ShowHelp(const char* help, const std::string& problem) {
+  if (problem.empty()) {
+    std::fputs(help, stdout);
+    return ExitOk;
+  }
+  std::fprintf(stderr, "grftool: %s\n%s", problem.c_str(), help);
+  return ExitCannotRead;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) return ShowHelp(Usage, "no command given");
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") return ShowHelp(Usage, "");
+  std::vector<std::string> words(argv + 2, argv + argc);
+  for (const Command& command : Commands) {
+    if (name == command.Name) return command.Run(words);
+  }
+  return ShowHelp(Usage, "unknown command \"" + name + "\"");
+}

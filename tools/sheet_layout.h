@@ -1,0 +1,27 @@
+#pragma once
+// Where the sprites lie on a PNG sheet: as in the file menu's bank preview, bank
+// row r and column c at (21 (c - 1), 24 (r - 1)), every slot of 7 rows of 9 at a
+// pitch of 21 x 24, one free column and row of pixels between sprites; the spare
+// slots stay empty.
+
+#include <cstdint>
+#include <vector>
+
+#include "sprites/sprite_file_bytes.h"
+
+constexpr int SheetPitchX = 21;
+constexpr int SheetPitchY = 24;
+constexpr int SheetWidth = 9 * SheetPitchX;    // 189
+constexpr int SheetHeight = 7 * SheetPitchY;   // 168
+// What fills the sheet where no sprite lies.
+constexpr uint8_t SheetEmptyIndex = 0;
+
+// Top-left pixel of sprite k (bank order) on an unscaled sheet.
+void SheetOriginOf(int k, int* x, int* y);
+
+// The picture to export, unscaled: the whole bank (`sprite` < 0) or sprite k alone,
+// as indices. Sets width and height.
+std::vector<uint8_t> DrawSheet(const SpriteFileContents& contents, int sprite, int* width, int* height);
+
+// Repeats each pixel scale x scale.
+std::vector<uint8_t> ScalePixels(const std::vector<uint8_t>& pixels, int width, int height, int scale);

@@ -1,0 +1,191 @@
+// Reading sprite files from any path and saving them through the editor's own save.
+
+#include "tool_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "sprites/sprite_bank.h"
+#include "sprites/sprite_file.h"
+
+namespace {
+
+constexpr size_t LargestReadableFile = size_t{64} << 20;
+constexpr size_t MaxBaseLength = 8;
+
+// The bank the editor's save writes from: grftool has no screen, so the block
+// lives here rather than being obtained at start.
+uint8_t ToolSpriteBlock[SpriteBlockBytes];
+
+}  // namespace
+
+int ReportFailure(const std::string& name, const std::string& reason, int status) {
+  std::fprintf(stderr, "grftool: %s: %s\n", name.c_str(), reason.c_str());
+  return status;
+}
+
+void ReportWarning(const std::string& name, const std::string& reason) {
+  std::fprintf(stderr, "grftool: warning: %s: %s\n", name.c_str(), reason.c_str());
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+  bytes->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    *error = "not an ordinary file";
+    return false;
+  }
+  if (static_cast<size_t>(info.st_size) > LargestReadableFile) {
+    ::close(fd);
+    *error = "is " + std::to_string(info.st_size) + " bytes long, too large to read";
+    return false;
+  }
+  bytes->resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes->resize(done);
+  return true;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool LoadWholeSpriteFile(const std::string& path, DecodedSpriteFile* decoded, int* status) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadFileBytes(path, &bytes, &error)) {
+    *status = ReportFailure(path, "cannot be read: " + error, ExitCannotRead);
+    return false;
+  }
+  // An empty vector has no data() to promise; a zero-length file is short all the same.
+  static const uint8_t NoBytes[1] = {0};
+  if (!DecodeSpriteFile(bytes.empty() ? NoBytes : bytes.data(), bytes.size(), decoded)) {
+    *status = ReportFailure(path, "not a whole sprite file: " + decoded->Problems.front(), ExitProblems);
+    return false;
+  }
+  return true;
+}
+
+bool CheckSpriteFileName(const std::string& path, std::string* error) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const size_t dot = name.find('.');
+  bool fits = dot != std::string::npos && name.compare(dot, std::string::npos, ".GRF") == 0 && dot >= 1 &&
+              dot <= MaxBaseLength;
+  for (size_t i = 0; fits && i < dot; i++) {
+    const unsigned char ch = static_cast<unsigned char>(name[i]);
+    if (ch <= ' ' || ch > '~') fits = false;
+  }
+  if (fits) return true;
+  *error = "not a sprite file name: the editor lists and saves only BASE.GRF, with BASE of 1 to 8 "
+           "characters (no blanks or dots) and the extension in capitals, so that it can keep "
+           "the previous version as BASE.BAK";
+  return false;
+}
+
+bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& contents) {
+  std::string error;
+  if (!CheckSpriteFileName(path, &error)) return ReportFailure(path, error, ExitCannotRead) == ExitOk;
+  const std::filesystem::path target(path);
+  const std::string base = target.stem().string();
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+
+  // The editor's save works on base names in the current folder: grftool goes to
+  // the target's folder for the save and comes back.
+  const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (here < 0 || ::chdir(folder.c_str()) != 0) {
+    std::string reason = "cannot enter its folder: ";
+    reason += std::strerror(errno);
+    if (here >= 0) ::close(here);
+    return ReportFailure(path, reason, ExitCannotRead) == ExitOk;
+  }
+  SpriteBlock = ToolSpriteBlock;
+  BindBankSlots();
+  std::memcpy(SpriteBlock, contents.Sprites, SpriteDataBytes);
+  std::memcpy(Palette, contents.Colours, sizeof Palette);
+  const SaveResult result = SaveSpriteFile(base);
+  const bool back = ::fchdir(here) == 0;
+  ::close(here);
+
+  if (!result.Ok()) {
+    std::string reason = "cannot be saved: ";
+    switch (result.Failure) {
+      case SaveFailure::DiskFull: reason += "the disk is full"; break;
+      case SaveFailure::AccessDenied:
+        reason += "access denied (is the file, its .BAK or the folder read-only?)";
+        break;
+      case SaveFailure::NoFileName: reason += "no file name"; break;
+      default: reason += "error code " + std::to_string(result.Code); break;
+    }
+    return ReportFailure(path, reason + "; the previous file is untouched", ExitCannotRead) == ExitOk;
+  }
+  if (!back) ReportWarning(path, "saved, but could not return to the folder grftool started in");
+  return true;
+}
+
+void MakeNewFileContents(SpriteFileContents* contents) {
+  *contents = SpriteFileContents{};
+  for (int i = 0; i <= 255; i++) contents->Colours[i] = i <= 15 ? DefaultPalette[i] : StartingPalette[i];
+  for (int k = 0; k < SpriteCount; k++) {
+    contents->Sprites[k][0] = SpriteWidth - 1;
+    contents->Sprites[k][2] = SpriteHeight - 1;
+  }
+}
+
+uint8_t ExpandComponent(uint16_t value) {
+  const unsigned v = value & 0x3Fu;
+  return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
+
+uint16_t ReduceComponent(uint8_t value) {
+  uint16_t best = 0;
+  int bestDistance = 256;
+  for (uint16_t v = 0; v <= 63; v++) {
+    const int distance = std::abs(static_cast<int>(ExpandComponent(v)) - value);
+    if (distance < bestDistance) {
+      best = v;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+bool ParseSlot(const std::string& text, int* row, int* column, std::string* error) {
+  int r = 0;
+  int c = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d,%d%c", &r, &c, &end) == 2 && r >= 1 && r <= 7 && c >= 1 &&
+      c <= RowCount[r]) {
+    *row = r;
+    *column = c;
+    return true;
+  }
+  *error = "\"" + text + "\" is no sprite: give ROW,COLUMN with row 1..7 and a column up to " +
+           "9, 9, 9, 4, 4, 4, 3 for rows 1..7";
+  return false;
+}
