@@ -264,6 +264,7 @@ class EditorWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(Server.Connection, nullptr) << "Xvfb did not start";
+    PrepareFolder();
     Pid = Spawn({GRFEDIT_PROGRAM}, EditorEnvironment(Server.Name), Folder.Path().string(),
                 OutputFile());
     ASSERT_GT(Pid, 0);
@@ -290,6 +291,9 @@ class EditorWindowTest : public ::testing::Test {
   }
 
   std::string OutputFile() const { return Folder.Path().string() + ".out"; }
+
+  // What the folder holds before the editor starts in it.
+  virtual void PrepareFolder() {}
 
   // The editor's top-level window, once it is mapped.
   ::Window FindWindow() {
@@ -495,6 +499,97 @@ TEST_F(EditorWindowTest, PrintScreenSavesNumberedIndexedPngs) {
     EXPECT_EQ(png[24], 8) << "bit depth";
     EXPECT_EQ(png[25], 3) << "colour type: indexed";
   }
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+// A sprite file "A.GRF" with known colours 0..3 and every sprite pixel 0, built
+// byte by byte: "VASKSPR", 256 palette entries of three little-endian words, then
+// 42 blocks of 19, 22 and 460 pixels.
+class EditingWindowTest : public EditorWindowTest {
+ protected:
+  static constexpr uint8_t Colours[4][3] = {{0, 20, 0}, {63, 63, 63}, {0, 0, 0}, {40, 10, 50}};
+
+  void PrepareFolder() override {
+    Original.assign(21031, 0);
+    std::memcpy(Original.data(), "VASKSPR", 7);
+    for (int i = 0; i < 4; ++i)
+      for (int c = 0; c < 3; ++c) Original[7 + 6 * i + 2 * c] = Colours[i][c];
+    for (int k = 0; k < 42; ++k) {
+      Original[1543 + 464 * k] = 19;
+      Original[1543 + 464 * k + 2] = 22;
+    }
+    std::ofstream(Folder.Path() / "A.GRF", std::ios::binary)
+        .write(reinterpret_cast<const char*>(Original.data()), static_cast<std::streamsize>(Original.size()));
+  }
+
+  // How colour register values (0..63) show in the window: 0xRRGGBB.
+  static uint32_t Shown(int colour) {
+    auto eight = [](int v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); };
+    return eight(Colours[colour][0]) << 16 | eight(Colours[colour][1]) << 8 | eight(Colours[colour][2]);
+  }
+
+  // Once the mouse is captured, the pointer moves by host motion at the start speed:
+  // one screen pixel for each screen pixel's width (or height) of hand movement.
+  void MovePointerBy(int dx, int dy) {
+    const WindowImage image = Grab();
+    const View view = FourByThreeView(image.Width, image.Height);
+    Xdotool({"mousemove_relative", "--", std::to_string(dx * view.W / ScreenWidth),
+             std::to_string(dy * view.H / ScreenHeight)});
+  }
+
+  void ClickAndWait() {
+    Xdotool({"click", "1"});
+    std::this_thread::sleep_for(150ms);
+  }
+
+  std::vector<uint8_t> Original;
+};
+
+TEST_F(EditingWindowTest, ShowsTheMenuThenPaintsACellAndSavesThroughTheWindow) {
+  // The menu in the file's colours: list box and buttons in colour 3, their frames in
+  // colour 2, the one name highlighted on colour 1, the ground colour 0.
+  SampledScreen menu = WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return s.At(30, 170) == Shown(3); });
+  EXPECT_EQ(menu.At(30, 170), Shown(3)) << "inside QUIT";
+  EXPECT_EQ(menu.At(22, 154), Shown(2)) << "frame of QUIT";
+  EXPECT_EQ(menu.At(60, 100), Shown(3)) << "list box";
+  EXPECT_EQ(menu.At(80, 28), Shown(1)) << "highlighted line of A";
+  EXPECT_EQ(menu.At(150, 190), Shown(0)) << "ground";
+
+  // EDIT, before any capture, so the pointer goes where the host cursor is.
+  MoveHostCursorTo(50, 135);
+  std::this_thread::sleep_for(100ms);
+  ClickAndWait();
+  const SampledScreen editor = WaitUntilShown(
+      FourByThreeView, [](const SampledScreen& s) { return s.At(100, 100) == Shown(0) && s.At(1, 1) == Shown(2); });
+  EXPECT_EQ(editor.At(1, 1), Shown(2)) << "the zoom grid's ground";
+
+  // Pick colour 3 (the grid cell at x 232..246, y 80..88), then paint the cell in
+  // column 5, row 5 of the zoom grid (x 42..48, y 42..48), then SAVE.
+  MovePointerBy(239 - 50, 84 - 135);
+  ClickAndWait();
+  MovePointerBy(45 - 239, 45 - 84);
+  ClickAndWait();
+  const SampledScreen painted = WaitUntilShown(
+      FourByThreeView, [](const SampledScreen& s) { return s.At(43, 47) == Shown(3); });
+  EXPECT_EQ(painted.At(43, 47), Shown(3)) << "the painted cell";
+  EXPECT_EQ(painted.At(52, 47), Shown(0)) << "the next cell";
+  MovePointerBy(292 - 45, 44 - 45);
+  ClickAndWait();
+
+  const auto saved = Folder.Path() / "A.GRF";
+  const auto backup = Folder.Path() / "A.BAK";
+  const auto deadline = Clock::now() + StartLimit;
+  while (Clock::now() < deadline && !std::filesystem::exists(backup)) std::this_thread::sleep_for(20ms);
+  const std::string bytes = Slurp(saved);
+  ASSERT_EQ(bytes.size(), 21031u);
+  std::vector<uint8_t> expected = Original;
+  expected[1543 + 4 + 20 * 5 + 5] = 3;   // sprite 0, pixel (5, 5)
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin())) << "the saved file";
+  const std::string previous = Slurp(backup);
+  EXPECT_TRUE(previous.size() == Original.size() && std::equal(Original.begin(), Original.end(), previous.begin()))
+      << "the backup holds the file as it was";
+
   CloseWindow();
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
 }
