@@ -285,7 +285,11 @@ void SdlPlatform::WaitEvent(bool forKeyboard) {
 }
 
 void SdlPlatform::ShowFatalMessage(const std::string& text) {
-  if (Window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "grfedit", text.c_str(), Window);
+  if (!Window) return;
+  // A captured mouse is hidden and held by our window, so the box's button could
+  // not be clicked: give the mouse back first.
+  ReleaseMouse();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "grfedit", text.c_str(), Window);
 }
 
 void SdlPlatform::ExitProgram(int status) {
