@@ -104,6 +104,9 @@ SdlPlatform::~SdlPlatform() { Close(); }
 bool SdlPlatform::Open() {
   // A windowed editor: let the desktop compositor carry on as usual.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL keeps the screen saver off by default, as a game would; an editor left open
+  // on the desktop must not keep the monitor awake. The user's own setting wins.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
   const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
 #ifdef __linux__
   // SDL would otherwise try Wayland without a compositor (which complains on stderr)
