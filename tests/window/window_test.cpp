@@ -469,6 +469,26 @@ TEST_F(EditorWindowTest, CtrlF11ShowsSquarePixelsAtAWholeScale) {
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
 }
 
+TEST_F(EditorWindowTest, AResizedWindowShowsTheWholeScreenCentredAndSharp) {
+  const SampledScreen before = ScreenWithPointerParked();
+  // Wider than 4:3, then taller, at sizes that are no whole multiple of the screen
+  // (each screen pixel still at least three window pixels, which the check of
+  // sharpness needs), with the window kept on the X screen.
+  Xdotool({"windowmove", std::to_string(EditorWindow), "0", "0"});
+  for (const auto& [width, height] : {std::pair{1201, 801}, std::pair{1003, 901}}) {
+    Xdotool({"windowsize", std::to_string(EditorWindow), std::to_string(width), std::to_string(height)});
+    const auto deadline = Clock::now() + StartLimit;
+    while (Clock::now() < deadline && Grab().Width != width) std::this_thread::sleep_for(20ms);
+    // The pointer parked where it was on the screen, so the screen is as before.
+    MoveHostCursorTo(300, 182);
+    const SampledScreen after =
+        WaitUntilShown(FourByThreeView, [&](const SampledScreen& s) { return s.Colour == before.Colour; });
+    EXPECT_TRUE(after.Colour == before.Colour) << "the screen at " << width << "x" << height;
+  }
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
 TEST_F(EditorWindowTest, AQuickClickOnQuitEndsTheProgram) {
   // xdotool presses and releases in the same instant; the program must still see the
   // button down once it looks after the change.
