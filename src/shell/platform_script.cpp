@@ -148,6 +148,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
       if (args.size() < 2 || args.size() > 4 || !numbers(1, args.size()) ||
           !ParseFileService(args[0], &line.Service))
         return fail("fail takes SERVICE CODE [SKIP [TIMES]]");
+      // The code becomes the exit status of the fatal error, which holds 1..255
+      // only; 0 would mean no failure at all.
+      if (n[1] < 1 || n[1] > 255) return fail("fail CODE must be 1..255");
       line.What = ScriptLine::Kind::Fail;
       line.A = n[1];
       line.B = args.size() > 2 ? n[2] : 0;
