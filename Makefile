@@ -9,7 +9,7 @@ PLAY      := $(RELEASE)/play
 .PHONY: all deps run test bench clean
 
 all: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_TESTS=OFF >/dev/null
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 deps:
@@ -22,7 +22,7 @@ run: all
 	cd $(PLAY) && ../grfedit
 
 test: deps
-	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DGRF_CHECKED=ON >/dev/null
+	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DGRF_CHECKED=ON -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=ON >/dev/null
 	cmake --build $(CHECKED) -j $(JOBS)
 	cd $(CHECKED) && ctest --output-on-failure -j $(JOBS)
 

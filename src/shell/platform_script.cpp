@@ -37,6 +37,10 @@ bool ParseInt(const std::string& word, int* value) {
   return true;
 }
 
+// A button word is 16 bits wide: a larger or negative one is a mistake in the
+// script, not a button.
+bool IsButtonWord(int value) { return value >= 0 && value <= 0xFFFF; }
+
 bool ParseKey(const std::string& word, std::vector<uint8_t>* keys) {
   if (word.size() == 1) {
     keys->push_back(static_cast<uint8_t>(word[0]));
@@ -97,6 +101,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
       if (args.size() < 2 || args.size() > 3 || !numbers(0, args.size()))
         return fail(command + " takes X Y [B]");
       if (n[0] < 0 || n[1] < 0) return fail("negative position");
+      if (args.size() == 3 && !IsButtonWord(n[2])) return fail("buttons must be 0..65535");
       line.What = ScriptLine::Kind::Mouse;
       line.A = command == "raw" ? n[0] : 4 * n[0];
       line.B = n[1];
@@ -124,6 +129,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
         return fail(command == "press" ? "press takes [B]" : "release takes nothing");
       line.What = ScriptLine::Kind::Buttons;
       line.A = command == "press" ? (args.empty() ? 1 : n[0]) : 0;
+      if (!IsButtonWord(line.A)) return fail("buttons must be 0..65535");
     } else if (command == "key") {
       if (args.size() != 1 || !ParseKey(args[0], &line.Keys)) return fail("unknown key");
       line.What = ScriptLine::Kind::Keys;
@@ -148,6 +154,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
       if (args.size() < 2 || args.size() > 4 || !numbers(1, args.size()) ||
           !ParseFileService(args[0], &line.Service))
         return fail("fail takes SERVICE CODE [SKIP [TIMES]]");
+      // The code becomes the exit status of the fatal error, which holds 1..255
+      // only; 0 would mean no failure at all.
+      if (n[1] < 1 || n[1] > 255) return fail("fail CODE must be 1..255");
       line.What = ScriptLine::Kind::Fail;
       line.A = n[1];
       line.B = args.size() > 2 ? n[2] : 0;

@@ -17,7 +17,11 @@ TEST(ScriptRunner, EndsWhenNoLineIsLeftAndReportsIt) {
 TEST(ScriptRunner, RejectsAMalformedLineWithItsNumberBeforeRunning) {
   e2e::TempFolder dir;
   const char* bad[] = {"mouse 10\n", "key nosuchkey\n", "wait x\n", "frobnicate\n", "click 1 2 3 4\n",
-                       "fail nosuchservice 5\n"};
+                       "fail nosuchservice 5\n",
+                       // An exit status holds 1..255; 0 would be no failure at all.
+                       "fail open 256\n", "fail read 0\n", "fail write -5\n",
+                       // A button word has 16 bits.
+                       "press 65536\n", "mouse 1 2 -1\n", "click 1 2 70000\n"};
   for (const char* line : bad) {
     const e2e::ScriptRun run = RunScript(dir.Path(), std::string("# first\nshot a.png\n") + line);
     EXPECT_NE(run.Status, 0) << line;
