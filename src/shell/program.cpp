@@ -52,14 +52,7 @@ void StartUp() {
   GetImage(0, 0, 19, 22, Clipboard);
   BuildPointer();
 
-  // The slider knob: a rounded blob of colour 1 on a colour-2 square.
-  Bar(0, 0, 7, 7, 2);
-  Bar(1, 2, 6, 5, 1);
-  Bar(2, 1, 5, 6, 1);
-  GetImage(0, 0, 7, 7, KnobImage);
-  // The plain track that erases a knob.
-  Bar(0, 0, 7, 7, 2);
-  GetImage(0, 0, 7, 7, TrackImage);
+  BuildSliderImages();
 
   SetMouseRatio(2, 10);
   SetMouseRange(0, 0, 1216, 182);
@@ -67,6 +60,17 @@ void StartUp() {
   ScanSpriteFiles();
   CurrentFileName = SpriteFileCount > 0 ? SpriteFileList[1] : std::string();
   SelectedFile = 1;
+}
+
+void BuildSliderImages() {
+  // The slider knob: a rounded blob of colour 1 on a colour-2 square.
+  Bar(0, 0, 7, 7, 2);
+  Bar(1, 2, 6, 5, 1);
+  Bar(2, 1, 5, 6, 1);
+  GetImage(0, 0, 7, 7, KnobImage);
+  // The plain track that erases a knob. The colour-2 square stays on the screen.
+  Bar(0, 0, 7, 7, 2);
+  GetImage(0, 0, 7, 7, TrackImage);
 }
 
 void MainCycle() {

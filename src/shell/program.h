@@ -19,6 +19,8 @@ extern uint16_t SliderPos[4];   // 1..3: R, G, B
 // Runs the program on the given machine; never returns.
 [[noreturn]] void RunProgram(Platform& platform);
 void StartUp();
+// Draws the slider knob and track at the top left and captures them.
+void BuildSliderImages();
 [[noreturn]] void MainCycle();
 void EnterEditor();
 [[noreturn]] void Shutdown();

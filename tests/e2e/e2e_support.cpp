@@ -12,15 +12,6 @@
 
 namespace e2e {
 
-namespace {
-std::string Slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-}  // namespace
-
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "grfedit-e2e-XXXXXX").string();
   if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
@@ -49,8 +40,8 @@ ScriptRun RunScript(const std::filesystem::path& folder, const std::string& scri
   const int raw = std::system(command.c_str());
   ScriptRun run;
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.Out = Slurp(outFile);
-  run.Err = Slurp(errFile);
+  run.Out = ReadText(outFile);
+  run.Err = ReadText(errFile);
   std::error_code ignored;
   for (const auto& f : {scriptFile, outFile, errFile}) std::filesystem::remove(f, ignored);
   return run;
@@ -68,6 +59,13 @@ ScreenDump LoadDump(const std::filesystem::path& file) {
   for (int i = 0; i < 256; ++i)
     for (int c = 0; c < 3; ++c) dump.Dac[i][c] = bytes[64000 + 3 * i + c];
   return dump;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {

@@ -45,6 +45,7 @@ struct ScreenDump {
 // is missing or has the wrong size.
 ScreenDump LoadDump(const std::filesystem::path& file);
 
+std::string ReadText(const std::filesystem::path& file);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 

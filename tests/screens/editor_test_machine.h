@@ -62,13 +62,7 @@ class EditorFixture : public ::testing::Test {
     SetImageHeader(Clipboard, 19, 22);
     std::copy(std::begin(Palette), std::end(Palette), SavedPalette);
     for (auto& e : Palette) e = {0, 0, 0};
-    // The knob and track images as the shell builds them at start.
-    Bar(0, 0, 7, 7, 2);
-    Bar(1, 2, 6, 5, 1);
-    Bar(2, 1, 5, 6, 1);
-    GetImage(0, 0, 7, 7, KnobImage);
-    Bar(0, 0, 7, 7, 2);
-    GetImage(0, 0, 7, 7, TrackImage);
+    BuildSliderImages();   // as the shell does at start
   }
   void TearDown() override {
     SpriteBlock = nullptr;

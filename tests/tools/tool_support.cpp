@@ -17,13 +17,6 @@ namespace tools {
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WritePng(const std::filesystem::path& file, int width, int height, int colourType, int channels,
               const std::vector<uint8_t>& pixels, const IndexedPng* indexed) {
   FILE* out = std::fopen(file.c_str(), "wb");
@@ -72,8 +65,8 @@ ToolRun RunTool(const std::filesystem::path& folder, const std::string& argument
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.Out = Slurp(outFile);
-  run.Err = Slurp(errFile);
+  run.Out = e2e::ReadText(outFile);
+  run.Err = e2e::ReadText(errFile);
   std::error_code ignored;
   std::filesystem::remove(outFile, ignored);
   std::filesystem::remove(errFile, ignored);
