@@ -3,8 +3,11 @@
 #include "shell/program.h"
 
 int main(int, char**) {
-  // Static: the machine holds 64 KiB of video memory and lives until the process ends.
-  static SdlPlatform platform;
-  if (!platform.Open()) return 1;
-  RunProgram(platform);
+  // The machine holds 64 KiB of video memory and lives until the process ends. It is
+  // never destroyed by the exit handlers: when the X server goes away, Xlib ends the
+  // process from inside its error handler, and tearing SDL down on that dead
+  // connection would spin for ever. Orderly exits close the window themselves.
+  auto* platform = new SdlPlatform;
+  if (!platform->Open()) return 1;
+  RunProgram(*platform);
 }

@@ -146,12 +146,15 @@ class XServer {
     Name = ":" + number;
     Connection = XOpenDisplay(Name.c_str());
   }
-  ~XServer() {
+  ~XServer() { Stop(); }
+  void Stop() {
     if (Connection) XCloseDisplay(Connection);
+    Connection = nullptr;
     if (Pid > 0) {
       kill(Pid, SIGTERM);
       WaitForExit(Pid, 10s);
     }
+    Pid = -1;
   }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -495,6 +498,16 @@ TEST_F(EditorWindowTest, AQuickClickOnQuitEndsTheProgram) {
   MoveHostCursorTo(55, 165);
   Xdotool({"click", "1"});
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+TEST_F(EditorWindowTest, EndsWhenTheDisplayGoesAway) {
+  // Xlib ends the program with status 1 when its connection breaks; nothing may keep
+  // the process alive (or spinning) after that. (With the pointer over the window,
+  // tearing SDL down on the dead connection used to wait for ever.)
+  MoveHostCursorTo(160, 100);
+  std::this_thread::sleep_for(300ms);
+  Server.Stop();
+  EXPECT_EQ(ExitStatus(), 1) << Slurp(OutputFile());
 }
 
 TEST_F(EditorWindowTest, PrintScreenSavesNumberedIndexedPngs) {
