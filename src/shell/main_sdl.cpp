@@ -8,6 +8,9 @@ int main(int, char**) {
   // process from inside its error handler, and tearing SDL down on that dead
   // connection would spin for ever. Orderly exits close the window themselves.
   auto* platform = new SdlPlatform;
-  if (!platform->Open()) return 1;
+  if (!platform->Open()) {
+    delete platform;
+    return 1;
+  }
   RunProgram(*platform);
 }
