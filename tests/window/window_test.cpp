@@ -516,9 +516,13 @@ TEST_F(EditorWindowTest, PrintScreenSavesNumberedIndexedPngs) {
     Xdotool({"key", "Print"});
     const auto file = Folder.Path() / name;
     const auto deadline = Clock::now() + StartLimit;
-    std::error_code missing;
-    while (Clock::now() < deadline && std::filesystem::file_size(file, missing) < 33)
-      std::this_thread::sleep_for(20ms);
+    // file_size gives -1 (not 0) while the file does not exist yet.
+    auto written = [&] {
+      std::error_code missing;
+      const auto size = std::filesystem::file_size(file, missing);
+      return !missing && size >= 33;
+    };
+    while (Clock::now() < deadline && !written()) std::this_thread::sleep_for(20ms);
     const std::string png = Slurp(file);
     ASSERT_GE(png.size(), 33u) << name << " was not written";
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
