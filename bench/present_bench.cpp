@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform_sdl.h"
+#include "backends/sdl/platform_sdl.h"
 
 namespace {
 

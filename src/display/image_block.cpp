@@ -1,14 +1,11 @@
 #include "display/image_block.h"
 
 #include "display/surface.h"
-#include "shell/platform.h"
+#include "machine/platform.h"
 
 namespace {
 inline uint16_t Word(const ImageBlock* block, int at) {
   return static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
-}
-inline uint16_t PixelOffset(uint16_t x, uint16_t y) {
-  return static_cast<uint16_t>((y << 8) + (y << 6) + x);
 }
 constexpr uint16_t SurfaceEnd = ScreenBytes;
 }  // namespace

@@ -2,18 +2,13 @@
 
 #include <cstring>
 
-#include "shell/platform.h"
+#include "machine/platform.h"
 
 uint8_t* DrawSegment = nullptr;
 const uint8_t* FontBase = nullptr;
 
 namespace {
 uint8_t StartMode = 0;
-
-// Offsets are 16-bit, as on the PC; every surface is a whole 64 KiB segment.
-inline uint16_t PixelOffset(uint16_t x, uint16_t y) {
-  return static_cast<uint16_t>((y << 8) + (y << 6) + x);
-}
 }  // namespace
 
 uint8_t* ScreenSurface() { return CurrentPlatform->VideoMemory(); }

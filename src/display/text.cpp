@@ -1,7 +1,7 @@
 #include "display/text.h"
 
 #include "display/surface.h"
-#include "shell/platform.h"
+#include "machine/platform.h"
 
 uint16_t TextForeground = 0;
 uint16_t TextBackground = 0;

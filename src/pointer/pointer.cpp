@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "display/surface.h"
-#include "shell/platform.h"
+#include "machine/platform.h"
 
 MouseReading MouseState;
 PointerPosition PointerPos;
@@ -88,3 +88,22 @@ void MovePointer(uint16_t x, uint16_t y) {
 }
 
 void ShowPointer() { PutOverlayImage(PointerPos.x, PointerPos.y, PointerImage); }
+
+void FollowMouse() {
+  ReadMouse();
+  MovePointer(MouseScreenX(), MouseState.Y);
+}
+
+void WaitRelease() {
+  do {
+    FollowMouse();
+  } while (MouseState.Buttons != 0);
+}
+
+void WaitPress() {
+  for (;;) {
+    WaitMouseChange();
+    FollowMouse();
+    if (MouseState.Buttons != 0) return;
+  }
+}

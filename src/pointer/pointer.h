@@ -12,6 +12,9 @@ struct MouseReading {
 };
 extern MouseReading MouseState;
 
+// The last reading's x in screen pixels.
+inline uint16_t MouseScreenX() { return static_cast<uint16_t>(MouseState.X / 4); }
+
 struct PointerPosition {
   uint16_t x = 0, y = 0;
 };
@@ -31,3 +34,9 @@ void SetMouseRatio(uint16_t horizontal, uint16_t vertical);
 void SetMouseRange(uint16_t xmin, uint16_t ymin, uint16_t xmax, uint16_t ymax);
 void MovePointer(uint16_t x, uint16_t y);
 void ShowPointer();
+// Reads the mouse and moves the pointer to it.
+void FollowMouse();
+// Follows the mouse until no button is down.
+void WaitRelease();
+// Waits for the mouse to change, following it, until a button is down.
+void WaitPress();

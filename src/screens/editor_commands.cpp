@@ -9,14 +9,15 @@
 #include "screens/editor_screen.h"
 #include "screens/palette_commands.h"
 #include "screens/save_failure_box.h"
-#include "shell/program.h"
+#include "screens/editor_layout.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
+#include "state/current_state.h"
 
 namespace {
-ImageBlock* CurrentSprite() { return SpriteBank[CurrentRow][CurrentColumn]; }
+ImageBlock* CurrentSprite() { return SpriteBank[Editor.CurrentRow][Editor.CurrentColumn]; }
 
-void RedrawCurrentSprite() { DrawZoomGrid(2, 2, CurrentRow, CurrentColumn); }
+void RedrawCurrentSprite() { DrawZoomGrid(ZoomGridX, ZoomGridY, Editor.CurrentRow, Editor.CurrentColumn); }
 }  // namespace
 
 std::string SpriteLabel(uint16_t row, uint16_t column) {
@@ -32,7 +33,7 @@ void RunEditor() {
   for (;;) {
     WaitMouseChange();
     ReadMouse();
-    const uint16_t x = MouseState.X / 4;
+    const uint16_t x = MouseScreenX();
     const uint16_t y = MouseState.Y;
     MovePointer(x, y);
     const uint16_t region = EditorHitTest(x, y);
@@ -41,42 +42,42 @@ void RunEditor() {
     // moves with the button held, as the editor always did.
     if (MouseState.Buttons == 0 || region == 0) continue;
     switch (region) {
-      case 1:
-      case 2:
-      case 3: DragSlider(region); break;
-      case 4: PaintCell(); break;
-      case 5: PickColour(); break;
-      case 6:
-      case 7:
-      case 8:
-      case 9: AdjustColour(region); break;
-      case 10: CopyColour(); break;
-      case 11: return;   // "MENU": unsaved edits are dropped, the menu reloads the file
-      case 12: ClearSprite(); break;
-      case 13: CopySpriteToClipboard(); break;
-      case 14: CopyClipboardToSprite(); break;
-      case 15: SoftRange(); break;
-      case 17: SaveCurrentFile(); break;
-      case 18: PreviousSprite(); break;
-      case 19: NextSprite(); break;
-      default: break;   // 16 has no button
+      case RegionRedKnob:
+      case RegionGreenKnob:
+      case RegionBlueKnob: DragSlider(region); break;
+      case RegionZoomGrid: PaintCell(); break;
+      case RegionColourGrid: PickColour(); break;
+      case RegionHellPlus:
+      case RegionHellMinus:
+      case RegionIntPlus:
+      case RegionIntMinus: AdjustColour(region); break;
+      case RegionCopy: CopyColour(); break;
+      case RegionMenu: return;   // unsaved edits are dropped, the menu reloads the file
+      case RegionClear: ClearSprite(); break;
+      case RegionToClipboard: CopySpriteToClipboard(); break;
+      case RegionFromClipboard: CopyClipboardToSprite(); break;
+      case RegionSoft: SoftRange(); break;
+      case RegionSave: SaveCurrentFile(); break;
+      case RegionPrevious: PreviousSprite(); break;
+      case RegionNext: NextSprite(); break;
+      default: break;   // RegionUnused: no button, nothing to do
     }
   }
 }
 
 void PaintCell() {
-  const uint16_t x = MouseState.X / 4;
+  const uint16_t x = MouseScreenX();
   const uint16_t y = MouseState.Y;
   // Each cell owns its 7x7 square and the gap pixels to its right and below.
-  const uint16_t column = static_cast<uint16_t>((x - 2) / 8);
-  const uint16_t row = static_cast<uint16_t>((y - 2) / 8);
-  SetImagePixel(column, row, CurrentColour, CurrentSprite());
-  PutImage(174, 40, CurrentSprite());
-  Bar(8 * column + 2, 8 * row + 2, 8 * column + 8, 8 * row + 8, CurrentColour);
+  const uint16_t column = static_cast<uint16_t>((x - ZoomGridX) / 8);
+  const uint16_t row = static_cast<uint16_t>((y - ZoomGridY) / 8);
+  SetImagePixel(column, row, Editor.CurrentColour, CurrentSprite());
+  PutImage(SpritePreviewX, SpritePreviewY, CurrentSprite());
+  Bar(8 * column + ZoomGridX, 8 * row + ZoomGridY, 8 * column + ZoomGridX + 6, 8 * row + ZoomGridY + 6, Editor.CurrentColour);
 }
 
 void ClearSprite() {
-  std::memset(CurrentSprite() + 4, static_cast<uint8_t>(CurrentColour), SpriteWidth * SpriteHeight);
+  std::memset(CurrentSprite() + 4, static_cast<uint8_t>(Editor.CurrentColour), SpriteWidth * SpriteHeight);
   RedrawCurrentSprite();
 }
 
@@ -92,28 +93,28 @@ void CopyClipboardToSprite() {
 }
 
 void PreviousSprite() {
-  if (CurrentColumn > 1) {
-    --CurrentColumn;
-  } else if (CurrentRow > 1) {
-    --CurrentRow;
-    CurrentColumn = RowCount[CurrentRow];
+  if (Editor.CurrentColumn > 1) {
+    --Editor.CurrentColumn;
+  } else if (Editor.CurrentRow > 1) {
+    --Editor.CurrentRow;
+    Editor.CurrentColumn = RowCount[Editor.CurrentRow];
   }
   ShowCurrentSprite();
 }
 
 void NextSprite() {
-  if (CurrentColumn < RowCount[CurrentRow]) {
-    ++CurrentColumn;
-  } else if (CurrentRow < 7) {
-    ++CurrentRow;
-    CurrentColumn = 1;
+  if (Editor.CurrentColumn < RowCount[Editor.CurrentRow]) {
+    ++Editor.CurrentColumn;
+  } else if (Editor.CurrentRow < 7) {
+    ++Editor.CurrentRow;
+    Editor.CurrentColumn = 1;
   }
   ShowCurrentSprite();
 }
 
 void ShowCurrentSprite() {
   SetTextCursor(25, 2);
-  WriteBiosText(SpriteLabel(CurrentRow, CurrentColumn));
+  WriteBiosText(SpriteLabel(Editor.CurrentRow, Editor.CurrentColumn));
   for (uint16_t x = 192; x <= 231; ++x)
     for (uint16_t y = 8; y <= 15; ++y)
       if (GetPixel(x, y) != 0) PutPixel(x, y, 1);
@@ -122,7 +123,7 @@ void ShowCurrentSprite() {
 }
 
 void SaveCurrentFile() {
-  const SaveResult result = SaveSpriteFile(CurrentFileName);
+  const SaveResult result = SaveSpriteFile(Files.CurrentFileName);
   if (!result.Ok()) {
     // The file on disk is as it was; keep every edit and let the user try again.
     ShowSaveFailure(result);

@@ -1,18 +1,21 @@
 #include "screens/editor_screen.h"
 
+#include <cstring>
+
 #include "display/image_block.h"
 #include "display/surface.h"
 #include "display/text.h"
-#include "shell/program.h"
+#include "machine/platform.h"
+#include "pointer/pointer.h"
+#include "screens/editor_layout.h"
+#include "screens/slider_images.h"
 #include "sprites/sprite_bank.h"
+#include "state/current_state.h"
 
 HitRect EditorRegions[20];
 
 namespace {
-// Track row of slider i (1 = R, 2 = G, 3 = B): 112, 128, 144.
-uint16_t SliderY(uint16_t slider) { return static_cast<uint16_t>(96 + 16 * slider); }
-
-const PaletteEntry& CurrentPaletteEntry() { return Palette[CurrentColour & 0xFF]; }
+const PaletteEntry& CurrentPaletteEntry() { return Palette[Editor.CurrentColour & 0xFF]; }
 
 uint16_t Component(const PaletteEntry& entry, uint16_t slider) {
   return slider == 1 ? entry.R : slider == 2 ? entry.G : entry.B;
@@ -52,35 +55,23 @@ void DrawEditor() {
     for (uint16_t y = 112; y <= 151; ++y)
       if (GetPixel(x, y) != 0) PutPixel(x, y, 1);
 
-  MakeButton(6, 23, 21, "HELL+");
-  MakeButton(7, 23, 23, "HELL-");
-  MakeButton(8, 30, 21, "INT+");
-  MakeButton(9, 30, 23, "INT-");
-  MakeButton(10, 36, 21, "COPY");
-  MakeButton(11, 36, 2, "MENU");
-  MakeButton(12, 23, 4, "CLEAR");
-  MakeButton(13, 27, 6, " \x1A ");
-  MakeButton(14, 27, 8, " \x1B ");
-  MakeButton(15, 36, 23, "SOFT");
-  MakeButton(17, 36, 6, "SAVE");
-  MakeButton(18, 23, 2, "\x1B");
-  MakeButton(19, 31, 2, "\x1A");
+  for (const EditorButton& button : EditorButtons) MakeButton(button.Region, button.Column, button.Row, button.Caption);
 }
 
 void UpdateEditorRegions() {
   for (uint16_t i = 1; i <= 3; ++i) {
     const uint16_t y = SliderY(i);
-    SetEditorRegion(i, 170 + SliderPos[i], y, 177 + SliderPos[i], y + 7);
+    SetEditorRegion(i, SliderTrackX + Editor.SliderPos[i], y, SliderTrackX + 7 + Editor.SliderPos[i], y + 7);
   }
   // Each zoom cell owns its 7x7 square plus the gap column and row after it.
-  SetEditorRegion(4, 2, 2, 161, 185);
+  SetEditorRegion(RegionZoomGrid, ZoomGridX, ZoomGridY, ZoomGridX + 159, ZoomGridY + 183);
   // The colour cells with the outline lines to their right and below.
-  SetEditorRegion(5, 184, 80, 311, 99);
+  SetEditorRegion(RegionColourGrid, ColourGridX, ColourGridY, ColourGridX + 127, ColourGridY + 19);
 }
 
 uint16_t EditorHitTest(uint16_t x, uint16_t y) {
   uint16_t region = 0;
-  for (uint16_t k = 1; k <= 19; ++k)
+  for (uint16_t k = 1; k <= RegionLast; ++k)
     if (InHitRect(EditorRegions[k], x, y)) region = k;
   return region;
 }
@@ -97,12 +88,12 @@ void DrawZoomGrid(uint16_t x0, uint16_t y0, uint16_t row, uint16_t column) {
     }
   FrameRect(173, 39, 194, 63, 2);
   // The preview always shows the current sprite, whichever slot was magnified.
-  PutImage(174, 40, SpriteBank[CurrentRow][CurrentColumn]);
+  PutImage(SpritePreviewX, SpritePreviewY, SpriteBank[Editor.CurrentRow][Editor.CurrentColumn]);
 }
 
 void DrawClipboardPreview() {
   FrameRect(239, 39, 260, 63, 2);
-  PutImage(240, 40, Clipboard);
+  PutImage(ClipboardPreviewX, ClipboardPreviewY, Clipboard);
 }
 
 void DrawColourGrid(uint16_t x0, uint16_t y0) {
@@ -115,8 +106,8 @@ void DrawColourGrid(uint16_t x0, uint16_t y0) {
       Bar(x, y, x + 14, y + 8, static_cast<uint16_t>(8 * r + c));
       FrameRect(x - 1, y - 1, x + 15, y + 9, 0);
     }
-  const uint16_t r = CurrentColour / 8;
-  const uint16_t c = CurrentColour % 8;
+  const uint16_t r = Editor.CurrentColour / 8;
+  const uint16_t c = Editor.CurrentColour % 8;
   const uint16_t x = static_cast<uint16_t>(x0 + 16 * c);
   const uint16_t y = static_cast<uint16_t>(y0 + 10 * r);
   FrameRect(x - 1, y - 1, x + 15, y + 9, 1);
@@ -125,11 +116,35 @@ void DrawColourGrid(uint16_t x0, uint16_t y0) {
 void DrawSliderKnobs() {
   for (uint16_t i = 1; i <= 3; ++i) {
     const uint16_t y = SliderY(i);
-    PutImage(170 + SliderPos[i], y, TrackImage);
+    PutImage(SliderTrackX + Editor.SliderPos[i], y, TrackImage);
     // Components outside 0..63 can only come from a file; they place the knob
     // off its track, and the 16-bit sum keeps it inside the video segment.
-    SliderPos[i] = static_cast<uint16_t>(2 * Component(CurrentPaletteEntry(), i));
-    PutImage(170 + SliderPos[i], y, KnobImage);
+    Editor.SliderPos[i] = static_cast<uint16_t>(2 * Component(CurrentPaletteEntry(), i));
+    PutImage(SliderTrackX + Editor.SliderPos[i], y, KnobImage);
   }
   UpdateEditorRegions();
+}
+
+uint16_t ColourAt(uint16_t x, uint16_t y) {
+  return static_cast<uint16_t>((y - ColourGridY) / 10 * 8 + (x - ColourGridX) / 16);
+}
+
+uint16_t WaitColourClick() {
+  for (;;) {
+    FollowMouse();
+    const uint16_t x = MouseScreenX();
+    const uint16_t y = MouseState.Y;
+    if (MouseState.Buttons != 0 && EditorHitTest(x, y) == RegionColourGrid) return ColourAt(x, y);
+  }
+}
+
+void EnterEditor() {
+  std::memset(ScreenSurface(), 0, ScreenBytes);
+  DrawEditor();
+  Editor = EditorState{};   // bank row 1, column 1, colour 0
+  DrawColourGrid(ColourGridX, ColourGridY);
+  Bar(0, 0, 162, 186, 2);
+  DrawZoomGrid(ZoomGridX, ZoomGridY, 1, 1);
+  DrawSliderKnobs();
+  DrawClipboardPreview();
 }

@@ -6,7 +6,10 @@
 
 #include "screens/hit_rect.h"
 
-extern HitRect EditorRegions[20];   // 1..19
+extern HitRect EditorRegions[20];   // 1..19, see EditorRegion
+
+// Clears the screen, draws the editor and starts at bank row 1, column 1, colour 0.
+void EnterEditor();
 
 void DrawEditor();
 void MakeButton(uint16_t region, uint16_t column, uint16_t row, std::string_view caption);
@@ -17,3 +20,7 @@ void DrawZoomGrid(uint16_t x0, uint16_t y0, uint16_t row, uint16_t column);
 void DrawColourGrid(uint16_t x0, uint16_t y0);
 void DrawClipboardPreview();
 void DrawSliderKnobs();
+// The colour cell (0..15) at a point of the colour grid.
+uint16_t ColourAt(uint16_t x, uint16_t y);
+// Follows the mouse until a button is down over the colour grid; returns that colour.
+uint16_t WaitColourClick();

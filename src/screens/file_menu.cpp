@@ -11,23 +11,15 @@
 #include "display/text.h"
 #include "pointer/pointer.h"
 #include "screens/name_box.h"
-#include "shell/program.h"
 #include "sprites/catalogue.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
+#include "state/current_state.h"
 
 HitRect MenuRegions[10];
 const char* const SpeedNames[6] = {"", "VERY FAST", "FAST", "MEDIUM", "SLOW", "VERY SLOW"};
 
 namespace {
-
-constexpr uint16_t RegionList = 1;
-constexpr uint16_t RegionEdit = 2;
-constexpr uint16_t RegionQuit = 3;
-constexpr uint16_t RegionFirstSpeed = 4;
-constexpr uint16_t RegionLastSpeed = 8;
-constexpr uint16_t RegionNewFile = 9;
-constexpr uint16_t RegionCount = 9;
 
 // The list box shows 10 lines, 9 pixels apart from y 24; the catalogue can hold 12
 // names.
@@ -71,7 +63,7 @@ void HoverList(uint16_t x, uint16_t y, bool moved) {
     if (line == 0 && ListOffset > 0) --ListOffset;
     else if (line == ListLines - 1 && ListOffset < LargestListOffset()) ++ListOffset;
   }
-  SelectedFile = static_cast<uint16_t>(ListOffset + line + 1);
+  Files.SelectedFile = static_cast<uint16_t>(ListOffset + line + 1);
 }
 
 void SetRegion(uint16_t region, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
@@ -83,7 +75,7 @@ bool ButtonDown() { return MouseState.Buttons != 0; }
 // Loads the file chosen in the list and shows it. The screen is not cleared, so a
 // failed load's colour-2 rectangle joins what is there.
 void LoadShownFile() {
-  LoadSpriteFile(CurrentFileName);
+  LoadSpriteFile(Files.CurrentFileName);
   RefreshDac();
   DrawBankPreview();
   DrawMenu();
@@ -138,7 +130,7 @@ void DrawMenu() {
     // Centred on x = 235.
     const uint16_t length = static_cast<uint16_t>(std::strlen(SpeedNames[k]));
     DrawText(static_cast<uint16_t>(235 - 4 * length), y + 3, SpeedNames[k]);
-    SetRegion(static_cast<uint16_t>(k + 3), 195, y, 275, y + 13);
+    SetRegion(static_cast<uint16_t>(MenuFirstSpeed + k - 1), 195, y, 275, y + 13);
   }
 }
 
@@ -166,36 +158,36 @@ void DrawBankPreview() {
                SpriteBank[r][c]);
 }
 
-void RunFileMenu() {
+MenuChoice RunFileMenu() {
   ScanSpriteFiles();
   // The menu works on the file on disk: find the current name again (the last
   // match counts) and load it afresh, dropping what was not saved.
   for (uint16_t i = 1; i <= SpriteFileCount; ++i)
-    if (SpriteFileList[i] == CurrentFileName) SelectedFile = i;
-  SetRegion(RegionList, 23, 23, 87, 112);
-  SetRegion(RegionEdit, 23, 125, 87, 145);
-  SetRegion(RegionQuit, 23, 155, 87, 175);
-  SetRegion(RegionNewFile, 20, 0, 90, 15);
+    if (SpriteFileList[i] == Files.CurrentFileName) Files.SelectedFile = i;
+  SetRegion(MenuList, 23, 23, 87, 112);
+  SetRegion(MenuEdit, 23, 125, 87, 145);
+  SetRegion(MenuQuit, 23, 155, 87, 175);
+  SetRegion(MenuNewFile, 20, 0, 90, 15);
   ClearSurface();
-  CurrentFileName = SpriteFileList[SelectedFile];
-  LoadSpriteFile(CurrentFileName);
+  Files.CurrentFileName = SpriteFileList[Files.SelectedFile];
+  LoadSpriteFile(Files.CurrentFileName);
   RefreshDac();
   DrawBankPreview();
   DrawMenu();
   ShowPointer();
-  uint16_t shownFile = SelectedFile;
-  uint16_t loadedFile = SelectedFile;
+  uint16_t shownFile = Files.SelectedFile;
+  uint16_t loadedFile = Files.SelectedFile;
   ListOffset = 0;
-  ScrollToFile(SelectedFile);
+  ScrollToFile(Files.SelectedFile);
   uint16_t shownOffset = ListOffset;
-  DrawFileList(SelectedFile);
+  DrawFileList(Files.SelectedFile);
 
   uint16_t region = 0;
   for (;;) {
-    if (SelectedFile != shownFile || ListOffset != shownOffset) {
-      shownFile = SelectedFile;
+    if (Files.SelectedFile != shownFile || ListOffset != shownOffset) {
+      shownFile = Files.SelectedFile;
       shownOffset = ListOffset;
-      DrawFileList(SelectedFile);
+      DrawFileList(Files.SelectedFile);
     }
 
     // Outside every region the mouse only moves the pointer.
@@ -204,32 +196,33 @@ void RunFileMenu() {
     do {
       WaitMouseChange();
       ReadMouse();
-      x = static_cast<uint16_t>(MouseState.X / 4);
+      x = MouseScreenX();
       y = MouseState.Y;
       moved = x != PointerPos.x || y != PointerPos.y;
       MovePointer(x, y);
-      region = MenuHitTest(x, y, RegionCount);
+      region = MenuHitTest(x, y, MenuLast);
     } while (region == 0);
 
     // The hover needs no button: it moves the highlight, not the loaded file.
     HoverList(x, y, moved);
 
-    if (region == RegionList && ButtonDown()) {
-      loadedFile = SelectedFile;
-      CurrentFileName = SpriteFileList[SelectedFile];
+    if (region == MenuList && ButtonDown()) {
+      loadedFile = Files.SelectedFile;
+      Files.CurrentFileName = SpriteFileList[Files.SelectedFile];
       LoadShownFile();
-      DrawFileList(SelectedFile);
+      DrawFileList(Files.SelectedFile);
     }
-    if (region >= RegionFirstSpeed && region <= RegionLastSpeed && ButtonDown()) {
-      const uint16_t k = static_cast<uint16_t>(region - 3);
+    if (region >= MenuFirstSpeed && region <= MenuLastSpeed && ButtonDown()) {
+      const uint16_t k = static_cast<uint16_t>(region - MenuFirstSpeed + 1);
       SetMouseRatio(k, static_cast<uint16_t>(5 * k));
     }
-    if (ButtonDown() && (region == RegionEdit || region == RegionQuit || region == RegionNewFile)) break;
+    if (ButtonDown() && (region == MenuEdit || region == MenuQuit || region == MenuNewFile)) break;
   }
 
-  if (region == RegionQuit) Shutdown();
-  if (region == RegionNewFile) StartNewFile();
+  if (region == MenuQuit) return MenuChoice::Quit;
+  if (region == MenuNewFile) StartNewFile();
   // A highlight moved by hovering is forgotten: the menu comes back to the file
   // that was loaded.
-  SelectedFile = loadedFile;
+  Files.SelectedFile = loadedFile;
+  return MenuChoice::Edit;
 }

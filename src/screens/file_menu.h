@@ -6,10 +6,27 @@
 
 #include "screens/hit_rect.h"
 
-extern HitRect MenuRegions[10];   // 1..9
+// The file menu's hit regions, with the numbers of its table.
+enum MenuRegion : uint16_t {
+  MenuNone = 0,
+  MenuList = 1,         // the box of file names
+  MenuEdit = 2,
+  MenuQuit = 3,
+  MenuFirstSpeed = 4,   // "VERY FAST" .. "VERY SLOW" are 4..8
+  MenuLastSpeed = 8,
+  MenuNewFile = 9,
+  MenuLast = 9,
+};
+
+extern HitRect MenuRegions[10];   // 1..9, see MenuRegion
 extern const char* const SpeedNames[6];   // 1..5
 
-void RunFileMenu();
+// What the user chose on the menu: to edit (the loaded file, or a new one named in
+// the NEW FILE box), or to quit.
+enum class MenuChoice { Edit, Quit };
+
+// Scans the folder, loads the current file and runs the menu until a choice.
+MenuChoice RunFileMenu();
 void DrawMenu();
 void DrawFileList(uint16_t selected);
 void DrawBankPreview();

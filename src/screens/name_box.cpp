@@ -7,8 +7,8 @@
 
 #include "display/surface.h"
 #include "display/text.h"
-#include "shell/platform.h"
-#include "shell/program.h"
+#include "machine/platform.h"
+#include "state/current_state.h"
 
 namespace {
 
@@ -61,5 +61,5 @@ void EnterFileName() {
       name.pop_back();
     }
   }
-  CurrentFileName = name;
+  Files.CurrentFileName = name;
 }

@@ -4,12 +4,12 @@
 #include "display/surface.h"
 #include "pointer/pointer.h"
 #include "screens/editor_screen.h"
-#include "shell/program.h"
+#include "screens/editor_layout.h"
+#include "screens/slider_images.h"
 #include "sprites/sprite_bank.h"
+#include "state/current_state.h"
 
 namespace {
-uint16_t SliderY(uint16_t slider) { return static_cast<uint16_t>(96 + 16 * slider); }
-
 uint16_t& ComponentOf(PaletteEntry& entry, uint16_t slider) {
   return slider == 1 ? entry.R : slider == 2 ? entry.G : entry.B;
 }
@@ -19,25 +19,20 @@ void ShowColour(uint16_t index) {
   SetDacColour(index, e.R, e.G, e.B);
 }
 
-void ReadAndFollowMouse() {
-  ReadMouse();
-  MovePointer(MouseState.X / 4, MouseState.Y);
-}
-
 // One step of "HELL+", "HELL-", "INT+" or "INT-" on one 16-bit component. Each
 // component is limited by itself, so one at 63 stays there while others rise.
 uint16_t AdjustComponent(uint16_t region, uint16_t c) {
   switch (region) {
-    case 6: {
+    case RegionHellPlus: {
       const uint16_t v = static_cast<uint16_t>(c + 1);
       return v > 63 ? 63 : v;
     }
-    case 7: {
+    case RegionHellMinus: {
       // 0 - 1 wraps to 65535 and so lands on 0; so does anything above 64.
       const uint16_t v = static_cast<uint16_t>(c - 1);
       return v > 63 ? 0 : v;
     }
-    case 8: {
+    case RegionIntPlus: {
       // The product keeps only its low 16 bits, as the 16-bit multiply did.
       const uint16_t v = static_cast<uint16_t>(static_cast<uint16_t>(c * 11) / 10);
       return v > 63 ? 63 : v;
@@ -49,25 +44,6 @@ uint16_t AdjustComponent(uint16_t region, uint16_t c) {
 }
 }  // namespace
 
-uint16_t ColourAt(uint16_t x, uint16_t y) {
-  return static_cast<uint16_t>((y - 80) / 10 * 8 + (x - 184) / 16);
-}
-
-void WaitRelease() {
-  do {
-    ReadAndFollowMouse();
-  } while (MouseState.Buttons != 0);
-}
-
-uint16_t WaitColourClick() {
-  for (;;) {
-    ReadAndFollowMouse();
-    const uint16_t x = MouseState.X / 4;
-    const uint16_t y = MouseState.Y;
-    if (MouseState.Buttons != 0 && EditorHitTest(x, y) == 5) return ColourAt(x, y);
-  }
-}
-
 void InvertButtonField(uint16_t region) {
   // The 35 x 10 field of a four-letter button: ink 1 and field 2 swap, the
   // overlay bits stay, and a second call undoes the first.
@@ -78,23 +54,23 @@ void InvertButtonField(uint16_t region) {
 }
 
 void PickColour() {
-  CurrentColour = ColourAt(MouseState.X / 4, MouseState.Y);
-  DrawColourGrid(184, 80);
+  Editor.CurrentColour = ColourAt(MouseScreenX(), MouseState.Y);
+  DrawColourGrid(ColourGridX, ColourGridY);
   DrawSliderKnobs();
 }
 
 void DragSlider(uint16_t slider) {
   const uint16_t y = SliderY(slider);
   ReadMouse();
-  const int16_t x0 = static_cast<int16_t>(MouseState.X / 4);
+  const int16_t x0 = static_cast<int16_t>(MouseScreenX());
   // Where on the knob it was grabbed; the knob keeps that distance to the pointer.
-  const int16_t grabOffset = static_cast<int16_t>(x0 - 170 - SliderPos[slider]);
-  int16_t kx = static_cast<int16_t>(170 + SliderPos[slider]);
+  const int16_t grabOffset = static_cast<int16_t>(x0 - SliderTrackX - Editor.SliderPos[slider]);
+  int16_t kx = static_cast<int16_t>(SliderTrackX + Editor.SliderPos[slider]);
   do {
-    ReadAndFollowMouse();
-    int16_t nx = static_cast<int16_t>(MouseState.X / 4 - grabOffset);
-    if (nx < 170) nx = 170;
-    if (nx > 296) nx = 296;
+    FollowMouse();
+    int16_t nx = static_cast<int16_t>(MouseScreenX() - grabOffset);
+    if (nx < SliderTrackX) nx = SliderTrackX;
+    if (nx > SliderKnobLast) nx = SliderKnobLast;
     // The knob is drawn at every pixel on its way; its outer columns are track
     // colour, so each one-pixel step leaves plain track behind.
     if (nx > kx) {
@@ -103,46 +79,46 @@ void DragSlider(uint16_t slider) {
       for (int32_t p = kx; p >= nx; --p) PutImage(static_cast<uint16_t>(p), y, KnobImage);
     }
     kx = nx;
-    ComponentOf(Palette[CurrentColour], slider) = static_cast<uint16_t>((nx - 170) / 2);
-    SliderPos[slider] = static_cast<uint16_t>(nx - 170);
-    ShowColour(CurrentColour);
+    ComponentOf(Palette[Editor.CurrentColour], slider) = static_cast<uint16_t>((nx - SliderTrackX) / 2);
+    Editor.SliderPos[slider] = static_cast<uint16_t>(nx - SliderTrackX);
+    ShowColour(Editor.CurrentColour);
   } while (MouseState.Buttons != 0);
   UpdateEditorRegions();
 }
 
 void AdjustColour(uint16_t region) {
   for (;;) {
-    PaletteEntry& entry = Palette[CurrentColour];
+    PaletteEntry& entry = Palette[Editor.CurrentColour];
     entry.R = AdjustComponent(region, entry.R);
     entry.G = AdjustComponent(region, entry.G);
     entry.B = AdjustComponent(region, entry.B);
-    ShowColour(CurrentColour);
-    ReadAndFollowMouse();
+    ShowColour(Editor.CurrentColour);
+    FollowMouse();
     DrawSliderKnobs();
     // "HELL+" and "HELL-" step once per pass while held; "INT+" and "INT-"
     // act once per press.
-    if (region >= 8 || MouseState.Buttons == 0) break;
+    if (region >= RegionIntPlus || MouseState.Buttons == 0) break;
   }
-  if (region >= 8) WaitRelease();
+  if (region >= RegionIntPlus) WaitRelease();
 }
 
 void CopyColour() {
-  InvertButtonField(10);
+  InvertButtonField(RegionCopy);
   WaitRelease();
   const uint16_t target = WaitColourClick();
-  Palette[target] = Palette[CurrentColour];
+  Palette[target] = Palette[Editor.CurrentColour];
   ShowColour(target);
-  DrawColourGrid(184, 80);
+  DrawColourGrid(ColourGridX, ColourGridY);
   WaitRelease();
-  InvertButtonField(10);
+  InvertButtonField(RegionCopy);
 }
 
 void SoftRange() {
-  InvertButtonField(15);
+  InvertButtonField(RegionSoft);
   WaitRelease();
   const uint16_t target = WaitColourClick();
-  const uint16_t lo = target < CurrentColour ? target : CurrentColour;
-  const uint16_t hi = target < CurrentColour ? CurrentColour : target;
+  const uint16_t lo = target < Editor.CurrentColour ? target : Editor.CurrentColour;
+  const uint16_t hi = target < Editor.CurrentColour ? Editor.CurrentColour : target;
   const uint32_t n = hi - lo;
   if (n > 0) {
     const PaletteEntry a = Palette[lo];
@@ -159,8 +135,8 @@ void SoftRange() {
       e.B = blend(a.B, b.B, i);
     }
     RefreshDac();
-    DrawColourGrid(184, 80);
+    DrawColourGrid(ColourGridX, ColourGridY);
   }
   WaitRelease();
-  InvertButtonField(15);
+  InvertButtonField(RegionSoft);
 }

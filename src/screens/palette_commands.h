@@ -6,7 +6,4 @@ void PickColour();
 void AdjustColour(uint16_t region);
 void CopyColour();
 void SoftRange();
-void WaitRelease();
-uint16_t WaitColourClick();
-uint16_t ColourAt(uint16_t x, uint16_t y);
 void InvertButtonField(uint16_t region);

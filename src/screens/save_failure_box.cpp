@@ -7,7 +7,6 @@
 #include "display/surface.h"
 #include "display/text.h"
 #include "pointer/pointer.h"
-#include "screens/palette_commands.h"
 
 namespace {
 // Drawn like the file name box of NEW FILE.
@@ -17,15 +16,6 @@ constexpr int BoxPixels = (BoxX2 - BoxX1 + 1) * (BoxY2 - BoxY1 + 1);
 
 void DrawCentred(uint16_t y, std::string_view text) {
   DrawText(static_cast<uint16_t>(160 - 4 * text.size()), y, text);
-}
-
-void WaitPress() {
-  for (;;) {
-    WaitMouseChange();
-    ReadMouse();
-    MovePointer(MouseState.X / 4, MouseState.Y);
-    if (MouseState.Buttons != 0) return;
-  }
 }
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/file_services.h"
+#include "machine/file_services.h"
 #include "sprites/sprite_file.h"
 
 std::string SpriteFileList[MaxSpriteFiles + 1];

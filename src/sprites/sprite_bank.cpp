@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/surface.h"
-#include "shell/platform.h"
+#include "machine/platform.h"
 
 const uint16_t RowCount[8] = {0, 9, 9, 9, 4, 4, 4, 3};
 

@@ -7,7 +7,7 @@
 
 #include "display/image_block.h"
 #include "display/surface.h"
-#include "shell/file_services.h"
+#include "machine/file_services.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file_bytes.h"
 

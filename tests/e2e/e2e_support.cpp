@@ -12,19 +12,6 @@
 
 namespace e2e {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "grfedit-e2e-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-  Dir = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::permissions(Dir, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(Dir, ignored);
-}
-
 ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script) {
   static std::atomic<int> counter{0};
   const std::string name = "run" + std::to_string(counter++);

@@ -8,21 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace e2e {
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return Dir; }
-  std::filesystem::path operator/(const std::string& name) const { return Dir / name; }
-
- private:
-  std::filesystem::path Dir;
-};
+using ::TempFolder;
 
 struct ScriptRun {
   int Status = -1;      // exit status of grfedit-script

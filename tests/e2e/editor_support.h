@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "shell/rom_font.h"
+#include "machine/rom_font.h"
 
 namespace editor_e2e {
 

@@ -42,7 +42,7 @@ TEST_F(PaletteCommandsTest, EachAdjustmentFollowsItsRuleOnEveryComponentAlone) {
       // "INT-": 10/11 exactly, no limit.
       {9, 63, 57}, {9, 44, 40}, {9, 11, 10}, {9, 33, 30}, {9, 55, 50}, {9, 10, 9}, {9, 1, 0},
       {9, 65535, 59577}};
-  CurrentColour = 3;
+  Editor.CurrentColour = 3;
   for (const Case& c : cases) {
     // R carries the case, G and B fixed witnesses that each component is limited alone.
     Palette[3] = {c.in, 63, 0};
@@ -56,7 +56,7 @@ TEST_F(PaletteCommandsTest, EachAdjustmentFollowsItsRuleOnEveryComponentAlone) {
 TEST_F(PaletteCommandsTest, EdgeColoursOfHellPlusAndMinus) {
   struct Case { uint16_t region; PaletteEntry in, out; };
   const Case cases[] = {{6, {63, 10, 0}, {63, 11, 1}}, {7, {0, 10, 63}, {0, 9, 62}}};
-  CurrentColour = 5;
+  Editor.CurrentColour = 5;
   for (const Case& c : cases) {
     Palette[5] = c.in;
     PressOn(c.region, true);
@@ -66,12 +66,12 @@ TEST_F(PaletteCommandsTest, EdgeColoursOfHellPlusAndMinus) {
     EXPECT_EQ(Palette[5].B, c.out.B);
     EXPECT_EQ(Dac(5).G, c.out.G);
     // The knobs moved to the new components.
-    EXPECT_EQ(SliderPos[2], 2 * c.out.G);
+    EXPECT_EQ(Editor.SliderPos[2], 2 * c.out.G);
   }
 }
 
 TEST_F(PaletteCommandsTest, HellStepsOncePerPassWhileHeldIntOncePerPress) {
-  CurrentColour = 2;
+  Editor.CurrentColour = 2;
   // One pass per reading up to the first one without a button: the command's
   // own first reading (still down), one more down, then the release: three passes.
   Palette[2] = {10, 20, 62};
@@ -97,7 +97,7 @@ TEST_F(PaletteCommandsTest, DraggingAKnobKeepsItsGrabDistanceAndStopsAtTheEnds) 
   // The knob's left edge starts at 170 + 2 * start; the pointer grabs it `grab`
   // pixels right of that edge and is dragged to x = `to`.
   const Case cases[] = {{0, 3, 250, 247}, {0, 3, 0, 170}, {0, 3, 304, 296}, {20, 5, 215, 210}, {20, 5, 301, 296}};
-  CurrentColour = 4;
+  Editor.CurrentColour = 4;
   for (const Case& c : cases) {
     Palette[4] = {c.start, 7, 9};
     DrawSliderKnobs();
@@ -105,7 +105,7 @@ TEST_F(PaletteCommandsTest, DraggingAKnobKeepsItsGrabDistanceAndStopsAtTheEnds) 
     Machine.SetMouse({x0, 115, 1});
     Machine.Queue({{static_cast<uint16_t>((x0 + c.to) / 2), 115, 1}, {c.to, 115, 1}, {c.to, 115, 0}});
     DragSlider(1);
-    EXPECT_EQ(SliderPos[1], c.knob - 170) << c.to;
+    EXPECT_EQ(Editor.SliderPos[1], c.knob - 170) << c.to;
     EXPECT_EQ(Palette[4].R, (c.knob - 170) / 2) << c.to;
     EXPECT_EQ(Palette[4].G, 7);
     EXPECT_EQ(Dac(4).R, (c.knob - 170) / 2);
@@ -118,14 +118,14 @@ TEST_F(PaletteCommandsTest, DraggingAKnobKeepsItsGrabDistanceAndStopsAtTheEnds) 
 }
 
 TEST_F(PaletteCommandsTest, DragThatEndsWhereItBeganChangesNothing) {
-  CurrentColour = 1;
+  Editor.CurrentColour = 1;
   Palette[1] = {0, 31, 0};
   DrawSliderKnobs();
   Machine.SetMouse({236, 131, 1});
   Machine.Queue({{260, 131, 1}, {236, 131, 1}, {236, 131, 0}});
   DragSlider(2);
   EXPECT_EQ(Palette[1].G, 31);
-  EXPECT_EQ(SliderPos[2], 62);
+  EXPECT_EQ(Editor.SliderPos[2], 62);
 }
 
 TEST_F(PaletteCommandsTest, PickColourMovesTheOutlineAndTheKnobs) {
@@ -133,9 +133,9 @@ TEST_F(PaletteCommandsTest, PickColourMovesTheOutlineAndTheKnobs) {
   Machine.SetMouse({200, 95, 1});
   ReadMouse();
   PickColour();
-  EXPECT_EQ(CurrentColour, 9);
-  EXPECT_EQ(SliderPos[1], 2);
-  EXPECT_EQ(SliderPos[3], 6);
+  EXPECT_EQ(Editor.CurrentColour, 9);
+  EXPECT_EQ(Editor.SliderPos[1], 2);
+  EXPECT_EQ(Editor.SliderPos[3], 6);
   // Outline of cell (c 1, r 1): (199,89)-(215,99) in colour 1; cell 0's back to 0.
   EXPECT_EQ(Colour(199, 89), 1);
   EXPECT_EQ(Colour(215, 99), 1);
@@ -157,7 +157,7 @@ TEST_F(PaletteCommandsTest, SoftBlendsFromTheLowerIndexWhicheverIsCurrent) {
     Palette[lo].R = c.ramp.front();
     Palette[hi].R = c.ramp.back();
     Palette[lo].B = Palette[hi].B = 63;
-    CurrentColour = c.current;
+    Editor.CurrentColour = c.current;
     PressOn(15);
     Machine.Queue({{150, 150, 0}, CellOf(c.target, 1), CellOf(c.target, 0)});
     SoftRange();
@@ -166,14 +166,14 @@ TEST_F(PaletteCommandsTest, SoftBlendsFromTheLowerIndexWhicheverIsCurrent) {
       EXPECT_EQ(Palette[k].B, 63) << "entry " << k;
       EXPECT_EQ(Dac(k).R, c.ramp[k - lo]) << "entry " << k;
     }
-    EXPECT_EQ(CurrentColour, c.current);
+    EXPECT_EQ(Editor.CurrentColour, c.current);
   }
 }
 
 TEST_F(PaletteCommandsTest, SoftFromColourOneToFiveGivesTheStatedMiddle) {
   Palette[1] = {63, 63, 63};
   Palette[5] = {0, 0, 63};
-  CurrentColour = 1;
+  Editor.CurrentColour = 1;
   PressOn(15);
   Machine.Queue({{150, 150, 0}, CellOf(5, 1), CellOf(5, 0)});
   SoftRange();
@@ -191,7 +191,7 @@ TEST_F(PaletteCommandsTest, CopyAndSoftInvertTheirButtonUntilTheSecondRelease) {
   ASSERT_EQ(before[0], 2);
   Palette[0] = {1, 2, 3};
   Palette[6] = {40, 41, 42};
-  CurrentColour = 6;
+  Editor.CurrentColour = 6;
   PressOn(10);
   // Presses outside the grid are ignored while it waits for the colour.
   Machine.Queue({{150, 150, 0}, {250, 170, 1}, {250, 170, 0}, CellOf(0, 1), CellOf(0, 1), CellOf(0, 0)});
@@ -199,7 +199,7 @@ TEST_F(PaletteCommandsTest, CopyAndSoftInvertTheirButtonUntilTheSecondRelease) {
   EXPECT_EQ(Palette[0].R, 40);
   EXPECT_EQ(Palette[0].B, 42);
   EXPECT_EQ(Dac(0).G, 41);
-  EXPECT_EQ(CurrentColour, 6);
+  EXPECT_EQ(Editor.CurrentColour, 6);
   EXPECT_EQ(Colour(EditorRegions[10].x1 - 1, EditorRegions[10].y1), before[0]);
 
   // Clicking the current colour changes nothing but still highlights and restores.

@@ -61,12 +61,12 @@ TEST_F(EditorRegionsTest, KnobRegionsFollowTheComponentsOfTheCurrentColour) {
   struct Case { uint16_t r, g, b; };
   const Case cases[] = {{0, 0, 0}, {63, 17, 1}, {5, 63, 40}};
   for (const Case& c : cases) {
-    Palette[CurrentColour] = {c.r, c.g, c.b};
+    Palette[Editor.CurrentColour] = {c.r, c.g, c.b};
     DrawSliderKnobs();
     const uint16_t comps[4] = {0, c.r, c.g, c.b};
     for (uint16_t i = 1; i <= 3; ++i) {
       const int x = 170 + 2 * comps[i], y = 96 + 16 * i;
-      EXPECT_EQ(SliderPos[i], 2 * comps[i]);
+      EXPECT_EQ(Editor.SliderPos[i], 2 * comps[i]);
       EXPECT_EQ(EditorHitTest(x, y), i);
       EXPECT_EQ(EditorHitTest(x + 7, y + 7), i);
       EXPECT_EQ(EditorHitTest(x + 8, y), 0);
@@ -87,14 +87,14 @@ TEST_F(EditorRegionsTest, PaintingSetsTheCellWhoseSquareOrFollowingGapIsUnderThe
   struct Case { uint16_t x, y, column, row; };
   const Case cases[] = {{9, 2, 0, 0}, {10, 2, 1, 0}, {161, 185, 19, 22}, {2, 185, 0, 22}, {161, 9, 19, 0}};
   for (const Case& c : cases) {
-    CurrentColour = static_cast<uint16_t>(c.column % 15 + 1);
+    Editor.CurrentColour = static_cast<uint16_t>(c.column % 15 + 1);
     Machine.SetMouse({c.x, c.y, 1});
     ReadMouse();
     PaintCell();
-    EXPECT_EQ(ImagePixel(c.column, c.row, SpriteBank[1][1]), CurrentColour) << c.x << "," << c.y;
-    EXPECT_EQ(Colour(2 + 8 * c.column, 2 + 8 * c.row), CurrentColour);
-    EXPECT_EQ(Colour(8 + 8 * c.column, 8 + 8 * c.row), CurrentColour);
-    EXPECT_EQ(Colour(174 + c.column, 40 + c.row), CurrentColour);
+    EXPECT_EQ(ImagePixel(c.column, c.row, SpriteBank[1][1]), Editor.CurrentColour) << c.x << "," << c.y;
+    EXPECT_EQ(Colour(2 + 8 * c.column, 2 + 8 * c.row), Editor.CurrentColour);
+    EXPECT_EQ(Colour(8 + 8 * c.column, 8 + 8 * c.row), Editor.CurrentColour);
+    EXPECT_EQ(Colour(174 + c.column, 40 + c.row), Editor.CurrentColour);
   }
   // Only the five cells changed.
   int painted = 0;

@@ -13,7 +13,8 @@
 
 #include "display/surface.h"
 #include "pointer/pointer.h"
-#include "shell/program.h"
+#include "screens/slider_images.h"
+#include "state/current_state.h"
 #include "sprites/sprite_bank.h"
 #include "support/test_platform.h"
 
@@ -62,7 +63,9 @@ class EditorFixture : public ::testing::Test {
     SetImageHeader(Clipboard, 19, 22);
     std::copy(std::begin(Palette), std::end(Palette), SavedPalette);
     for (auto& e : Palette) e = {0, 0, 0};
-    BuildSliderImages();   // as the shell does at start
+    BuildSliderImages();   // as the program does at start
+    Files = FileState{};
+    Editor = EditorState{};
   }
   void TearDown() override {
     SpriteBlock = nullptr;

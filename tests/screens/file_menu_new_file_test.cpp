@@ -13,8 +13,10 @@
 #include "display/image_block.h"
 #include "pointer/pointer.h"
 #include "screens/file_menu.h"
-#include "shell/program.h"
+#include "program/program.h"
+#include "state/current_state.h"
 #include "sprites/sprite_bank.h"
+#include "support/temp_folder.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -53,10 +55,6 @@ void WriteFileA() {
 class NewFileTest : public ::testing::Test {
  protected:
   NewFileTest() {
-    Previous = std::filesystem::current_path();
-    Dir = std::filesystem::temp_directory_path() / ("grfedit-newfile-" + std::to_string(getpid()));
-    std::filesystem::create_directories(Dir);
-    std::filesystem::current_path(Dir);
     WriteFileA();
     StartUp();
     Machine.OnWaitForInput = DeliverNextEvent;
@@ -67,8 +65,6 @@ class NewFileTest : public ::testing::Test {
     delete[] SpriteBlock;
     delete[] Clipboard;
     SpriteBlock = Clipboard = nullptr;
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Dir);
   }
   // Hovers "A" on line 1 with no button, then presses on NEW FILE and types.
   void ChooseNewFile(const std::vector<uint8_t>& keys) {
@@ -76,14 +72,14 @@ class NewFileTest : public ::testing::Test {
     Machine.Keys.assign(keys.begin(), keys.end());
     RunFileMenu();
   }
-  std::filesystem::path Previous, Dir;
+  WorkFolder Folder;
   TestPlatform Machine;
 };
 
 TEST_F(NewFileTest, LeavesDefaultColoursBlankSpritesAndAClearScreen) {
   ChooseNewFile({'n', 'e', 'w', 13});
-  EXPECT_EQ(CurrentFileName, "NEW");
-  EXPECT_EQ(SelectedFile, 1);
+  EXPECT_EQ(Files.CurrentFileName, "NEW");
+  EXPECT_EQ(Files.SelectedFile, 1);
   const int newColours[16][3] = {{0, 32, 0}, {63, 63, 63}, {0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
                                  {63, 63, 0}, {63, 0, 63}, {0, 63, 63}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
                                  {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0}};
@@ -129,9 +125,9 @@ TEST_F(NewFileTest, TheBoxHandsOnExactlyWhatANameCanHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ChooseNewFile(c.Keys);
-    EXPECT_EQ(CurrentFileName, c.Name);
+    EXPECT_EQ(Files.CurrentFileName, c.Name);
     EXPECT_TRUE(Machine.Keys.empty());
-    CurrentFileName = "A";
+    Files.CurrentFileName = "A";
   }
 }
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/file_services.h"
+#include "machine/file_services.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
-#include "sprites/temp_folder.h"
+#include "support/file_helpers.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class CatalogueTest : public ::testing::Test {
     for (std::string& entry : SpriteFileList) entry.clear();
     SpriteFileCount = 0;
   }
-  TempFolder Folder;
+  WorkFolder Folder;
 };
 
 TEST_F(CatalogueTest, FolderWithoutCandidatesGivesAnEmptyListAndKeepsTheEntries) {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "display/surface.h"
-#include "shell/file_services.h"
+#include "machine/file_services.h"
 #include "sprites/sprite_bank.h"
-#include "sprites/temp_folder.h"
+#include "support/file_helpers.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -119,7 +119,7 @@ class SpriteFileTest : public ::testing::Test {
   }
 
   TestPlatform Machine;
-  TempFolder Folder;
+  WorkFolder Folder;
   std::vector<uint8_t> Block, ClipboardBlock;
   ImageBlock *SavedBlock, *SavedClipboard;
   PaletteEntry SavedPalette[256];

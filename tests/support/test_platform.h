@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "display/surface.h"
-#include "shell/platform.h"
+#include "machine/platform.h"
 
 struct ProgramExit : std::runtime_error {
   explicit ProgramExit(int status) : std::runtime_error("program exit"), Status(status) {}

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "shell/platform_sdl.h"
+#include "backends/sdl/platform_sdl.h"
 
 namespace {
 

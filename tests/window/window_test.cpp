@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 // Xlib defines macros such as None and Bool; it comes after everything else.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -102,25 +104,6 @@ std::string Slurp(const std::filesystem::path& file) {
   s << in.rdbuf();
   return s.str();
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "grfedit-window-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-    Dir = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Dir, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return Dir; }
-
- private:
-  std::filesystem::path Dir;
-};
 
 // A private X server, 1280x1024 in true colour, on the first free display number.
 class XServer {

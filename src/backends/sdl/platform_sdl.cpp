@@ -1,0 +1,319 @@
+// The SDL window: opening it, showing the screen, pacing retrace waits, and the end.
+#include "backends/sdl/platform_sdl.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "machine/png_writer.h"
+
+namespace {
+
+constexpr int AspectWidth = 320;   // mode 0x13 fills a 4:3 monitor: 320x200 shown as 320x240
+constexpr int AspectHeight = 240;
+
+int64_t RealtimeNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A GPU the X server can use shows up as a DRM render node. Without one, SDL's
+// OpenGL renderer runs on a software GL that costs far more memory and start-up time
+// than SDL's own software renderer, which draws into the window through shared memory.
+bool HasRenderNode() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 && access(entry.path().c_str(), R_OK | W_OK) == 0) return true;
+  }
+  return false;
+}
+
+bool PreferSoftwareRenderer() {
+  // A renderer named by the user (SDL_RENDER_DRIVER) is SDL's to honour.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return true;
+  if (std::strcmp(driver, "x11") == 0) return !HasRenderNode();
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
+ViewRect FitScreen(int width, int height, bool squarePixels) {
+  ViewRect view;
+  if (width <= 0 || height <= 0) return view;
+  if (squarePixels) {
+    const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+    view.W = ScreenWidth * scale;
+    view.H = ScreenHeight * scale;
+  } else if (width * AspectHeight <= height * AspectWidth) {
+    view.W = width;
+    view.H = width * AspectHeight / AspectWidth;
+  } else {
+    view.H = height;
+    view.W = height * AspectWidth / AspectHeight;
+  }
+  view.W = std::max(view.W, 1);
+  view.H = std::max(view.H, 1);
+  view.X = (width - view.W) / 2;
+  view.Y = (height - view.H) / 2;
+  return view;
+}
+
+void BuildArgbTable(const DacRegister* dac, uint32_t* table) {
+  for (int i = 0; i < 256; ++i) {
+    table[i] = 0xFF000000u | static_cast<uint32_t>(DacToEightBits(dac[i].R)) << 16 |
+               static_cast<uint32_t>(DacToEightBits(dac[i].G)) << 8 | DacToEightBits(dac[i].B);
+  }
+}
+
+void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, int pitch) {
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint8_t* row = pixels + y * ScreenWidth;
+    uint32_t* target = out + y * pitch;
+    for (int x = 0; x < ScreenWidth; ++x) target[x] = table[row[x]];
+  }
+}
+
+SdlPlatform::SdlPlatform() {
+  Epoch = Clock::now();
+  ButtonHoldUntil = Epoch;
+  LastPresent = Epoch - Period;
+  // Measurement aid, read by this backend only: GRFEDIT_FIRST_FRAME_EXIT=<launch time
+  // in ns since the epoch, e.g. `date +%s%N`> prints the time from launch to the first
+  // presented frame and ends the process there. Any other value measures from here.
+  if (const char* value = std::getenv("GRFEDIT_FIRST_FRAME_EXIT")) {
+    ExitAfterFirstFrame = true;
+    const long long launch = std::atoll(value);
+    LaunchNanoseconds = launch > 1000000000000000LL ? launch : RealtimeNanoseconds();
+  }
+}
+
+SdlPlatform::~SdlPlatform() { Close(); }
+
+bool SdlPlatform::Open() {
+  // A windowed editor: let the desktop compositor carry on as usual.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL keeps the screen saver off by default, as a game would; an editor left open
+  // on the desktop must not keep the monitor awake. The user's own setting wins.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
+  const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#ifdef __linux__
+  // SDL would otherwise try Wayland without a compositor (which complains on stderr)
+  // and end up on its invisible offscreen driver.
+  if (!driverNamed && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+#endif
+  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+  const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (!started || (invisible && !driverNamed)) {
+    std::fprintf(stderr, "grfedit: no graphical display to open a window on (SDL: %s); "
+                 "run it on a desktop, or try grfedit-script.\n",
+                 started ? "only an invisible video driver" : SDL_GetError());
+    if (started) SDL_Quit();
+    return false;
+  }
+  VideoStarted = true;
+
+  // The first window is as large as fits comfortably: a whole multiple of the 4:3
+  // picture within nine tenths of the desktop's usable area.
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int scale = 1;
+  while (AspectWidth * (scale + 1) * 10 <= usable.w * 9 &&
+         AspectHeight * (scale + 1) * 10 <= usable.h * 9) {
+    ++scale;
+  }
+  Window = SDL_CreateWindow("grfedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            AspectWidth * scale, AspectHeight * scale,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!Window || !CreateRenderer()) {
+    std::fprintf(stderr, "grfedit: cannot open a window (%s).\n", SDL_GetError());
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
+  ReadRefreshRate();
+  // No blank frame here: the program's first frame follows within milliseconds, and
+  // every present of the whole window costs the X server a full copy.
+  return true;
+}
+
+bool SdlPlatform::CreateRenderer() {
+  Uint32 flags = 0;
+  if (PreferSoftwareRenderer()) {
+    // Otherwise SDL may back the window's own framebuffer with OpenGL as well.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    flags = SDL_RENDERER_SOFTWARE;
+  }
+  Renderer = SDL_CreateRenderer(Window, -1, flags);
+  if (!Renderer && flags == 0) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  if (!Renderer) return false;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              ScreenWidth, ScreenHeight);
+  if (!Texture) return false;
+  SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
+  return true;
+}
+
+void SdlPlatform::ReadRefreshRate() {
+  SDL_DisplayMode mode{};
+  int hz = 60;
+  if (Window && SDL_GetWindowDisplayMode(Window, &mode) == 0 && mode.refresh_rate > 0) {
+    hz = mode.refresh_rate;
+  }
+  // The program's loops were timed on a 70 Hz VGA; keep them within sane bounds.
+  hz = std::clamp(hz, 50, 240);
+  Period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+void SdlPlatform::Close() {
+  if (Captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+  Captured = false;
+  if (Texture) SDL_DestroyTexture(Texture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Window) SDL_DestroyWindow(Window);
+  Texture = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+  if (VideoStarted) SDL_Quit();
+  VideoStarted = false;
+}
+
+ViewRect SdlPlatform::CurrentView() const {
+  int width = ScreenWidth, height = ScreenHeight;
+  if (Renderer) SDL_GetRendererOutputSize(Renderer, &width, &height);
+  return FitScreen(width, height, SquarePixels);
+}
+
+double SdlPlatform::PointsToPixels() const {
+  int points = 0, pixels = 0, unused = 0;
+  if (!Window || !Renderer) return 1.0;
+  SDL_GetWindowSize(Window, &points, &unused);
+  SDL_GetRendererOutputSize(Renderer, &pixels, &unused);
+  return points > 0 && pixels > 0 ? static_cast<double>(pixels) / points : 1.0;
+}
+
+void SdlPlatform::Present() {
+  if (!Renderer || !Texture) return;
+  uint32_t table[256];
+  BuildArgbTable(DacRegisters(), table);
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(Texture, nullptr, &texels, &pitch) == 0) {
+    ConvertScreen(VideoMemory(), table, static_cast<uint32_t*>(texels), pitch / 4);
+    SDL_UnlockTexture(Texture);
+  }
+  const ViewRect view = CurrentView();
+  const SDL_Rect target{view.X, view.Y, view.W, view.H};
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+  SDL_RenderPresent(Renderer);
+  MarkPresented();
+  RedrawWanted = false;
+  LastPresent = Clock::now();
+
+  if (ExitAfterFirstFrame) {
+    const double ms = static_cast<double>(RealtimeNanoseconds() - LaunchNanoseconds) / 1e6;
+    std::printf("first frame after %.1f ms\n", ms);
+    std::fflush(stdout);
+    Close();
+    std::_Exit(0);
+  }
+}
+
+int SdlPlatform::PresentWhenDue() {
+  if (!RedrawWanted && !FrameChanged()) return -1;
+  // Presents are capped at the refresh rate: a fast mouse must not draw 200 frames a second.
+  const auto due = LastPresent + Period - std::chrono::milliseconds(1);
+  const auto now = Clock::now();
+  if (now >= due) {
+    Present();
+    return -1;
+  }
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+  return static_cast<int>(wait);
+}
+
+void SdlPlatform::WaitRetrace() {
+  // The queue is only moved along here (so the window stays responsive); the input
+  // stays queued for the next mouse or keyboard read, which must see every press.
+  SDL_PumpEvents();
+  const auto now = Clock::now();
+  const auto ticks = (now - Epoch) / Period + 1;
+  std::this_thread::sleep_until(Epoch + ticks * Period);
+  if (RedrawWanted || FrameChanged()) Present();
+}
+
+void SdlPlatform::WaitForInput() { WaitEvent(false); }
+
+uint8_t SdlPlatform::ReadKey() {
+  // Keys typed before this read were dropped as they arrived; only new ones count.
+  while (Keys.empty()) {
+    if (!TakeEvents(true)) WaitEvent(true);
+  }
+  const uint8_t key = Keys.front();
+  Keys.pop_front();
+  return key;
+}
+
+void SdlPlatform::WaitEvent(bool forKeyboard) {
+  for (;;) {
+    const int wait = PresentWhenDue();
+    if (!Held.empty()) {
+      // Only a held-back button change waits here. Until the program has read the
+      // buttons twice it must go on reading; after that the change is due when its
+      // hold ends.
+      if (forKeyboard || ReadsSinceButtonChange < 2 || Clock::now() >= ButtonHoldUntil) return;
+      auto until = ButtonHoldUntil;
+      if (wait >= 0) until = std::min(until, Clock::now() + std::chrono::milliseconds(wait));
+      std::this_thread::sleep_until(until);
+      continue;
+    }
+    // Wait without taking the event: the next read takes it with everything queued behind it.
+    if (SDL_WaitEventTimeout(nullptr, wait < 0 ? -1 : wait)) return;
+  }
+}
+
+void SdlPlatform::ShowFatalMessage(const std::string& text) {
+  if (!Window) return;
+  // A captured mouse is hidden and held by our window, so the box's button could
+  // not be clicked: give the mouse back first.
+  ReleaseMouse();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "grfedit", text.c_str(), Window);
+}
+
+void SdlPlatform::ExitProgram(int status) {
+  std::fflush(stdout);
+  Close();
+  std::exit(status);
+}
+
+void SdlPlatform::ToggleFullscreen() {
+  Fullscreen = !Fullscreen;
+  SDL_SetWindowFullscreen(Window, Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  RedrawWanted = true;
+}
+
+void SdlPlatform::SaveScreenshot() {
+  for (int n = 0; n <= 99; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
+    std::error_code error;
+    if (std::filesystem::exists(name, error) || error) continue;
+    if (!WriteScreenPng(name, VideoMemory(), DacRegisters())) std::fprintf(stderr, "grfedit: could not write %s\n", name);
+    return;
+  }
+}
+

@@ -1,0 +1,133 @@
+#pragma once
+// The editor's PC shown in a desktop window through SDL2.
+//
+// The 320x200 byte screen goes through a 256-entry ARGB table into a streaming
+// texture and is scaled to the window with nearest-pixel sampling, 4:3 by default
+// as a VGA monitor showed mode 0x13. Waiting sleeps on the event queue; retrace
+// waits are paced by a clock at the display's refresh. The mouse driver's state
+// (units, ranges, ratio) is fed from host mouse motion, so the program's speed
+// settings keep their meaning.
+//
+// Platform keys, never passed to the program:
+//   Alt+Enter, F11   fullscreen on/off
+//   Ctrl+F11         4:3 picture / square pixels at a whole scale
+//   Ctrl+F10         release the captured mouse
+//   PrintScreen      save the screen as SCREENnn.PNG in the current folder
+//
+// Only the window backend, its entry point, its tests and the benchmarks include this header.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "machine/platform.h"
+
+// Where the 320x200 picture lies in the window's drawable area, in drawable pixels.
+struct ViewRect {
+  int X = 0, Y = 0, W = ScreenWidth, H = ScreenHeight;
+};
+
+// The largest picture that fits an output of `width` x `height` drawable pixels,
+// centred: 4:3 at any size, or square pixels at a whole scale (at least 1).
+ViewRect FitScreen(int width, int height, bool squarePixels);
+
+// One ARGB8888 word per colour register, with 6-bit components widened as the DAC does.
+void BuildArgbTable(const DacRegister* dac, uint32_t* table);
+// Converts the 64000 shown screen bytes through `table`; `pitch` is in pixels.
+void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, int pitch);
+
+// What a key press gives the keyboard read: nothing, one character, or 0 and a scan code.
+struct KeyCode {
+  int Count = 0;
+  uint8_t Bytes[2] = {0, 0};
+};
+// Keys that do not type a character (Enter, Esc, cursor and function keys, Alt and
+// Ctrl combinations), from the SDL scancode and modifier state. Printable text comes
+// from text input events instead.
+KeyCode TranslateKey(int scancode, int modifiers);
+// The mouse driver's button bit for an SDL button: 1 left, 2 right, 4 middle, 0 others.
+uint16_t MouseButtonBit(int button);
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
+
+  // Starts SDL video and opens the window. When there is no display it prints one
+  // line on stderr and returns false.
+  bool Open();
+
+  void WaitRetrace() override;
+  uint8_t ReadKey() override;
+  void WaitForInput() override;
+  [[noreturn]] void ExitProgram(int status) override;
+
+  // Converts the screen and shows it in the window now (the benchmarks time this).
+  void Present();
+
+ protected:
+  void PumpEvents() override;
+  void ShowFatalMessage(const std::string& text) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void Close();
+  bool CreateRenderer();
+  void ReadRefreshRate();
+  // Presents when the frame changed and a refresh period has passed since the last
+  // present; returns the milliseconds still to wait for that, or -1 when nothing waits.
+  int PresentWhenDue();
+  // Takes the events that are waiting, without blocking; a button change waits until
+  // the one before it has been read (see ButtonChangeDue). Returns true when any
+  // event was taken.
+  bool TakeEvents(bool forKeyboard);
+  bool ButtonChangeDue() const;
+  bool ChangesButtons(const SDL_Event& event) const;
+  // Sleeps until there is input to take, presenting a pending frame when it is due.
+  void WaitEvent(bool forKeyboard);
+  void HandleEvent(const SDL_Event& event, bool forKeyboard);
+  bool HandlePlatformKey(int scancode, int modifiers, bool repeat);
+  void HandleKeyDown(int scancode, int modifiers, bool repeat, bool forKeyboard);
+  void HandleText(const char* text, bool forKeyboard);
+  void HandleMotion(int x, int y, int dx, int dy);
+  void HandleButton(int button, bool down, int x, int y);
+  void FollowHostPointer(int x, int y);
+  void CaptureMouse();
+  void ReleaseMouse();
+  void ToggleFullscreen();
+  void SaveScreenshot();
+  ViewRect CurrentView() const;
+  double PointsToPixels() const;
+
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
+  bool VideoStarted = false;
+  bool SquarePixels = false;
+  bool Fullscreen = false;
+  bool Captured = false;
+  bool RedrawWanted = true;
+  // A key press that was taken as a key (or a platform key) types no text as well.
+  bool SkipText = false;
+  std::deque<uint8_t> Keys;
+  // Events taken from SDL but not yet handed on: a button change held back.
+  std::deque<SDL_Event> Held;
+  // Reads of the mouse since the buttons last changed, and the time before which
+  // they may not change again.
+  int ReadsSinceButtonChange = 2;
+  Clock::time_point ButtonHoldUntil;
+  // Host motion not yet turned into whole mickeys.
+  double RestMickeysX = 0, RestMickeysY = 0;
+
+  Clock::duration Period = std::chrono::microseconds(16667);
+  Clock::time_point Epoch;
+  Clock::time_point LastPresent;
+
+  // Measurement aid (GRFEDIT_FIRST_FRAME_EXIT): print the time to the first frame and end.
+  bool ExitAfterFirstFrame = false;
+  int64_t LaunchNanoseconds = 0;
+};

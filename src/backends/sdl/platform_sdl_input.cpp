@@ -1,0 +1,221 @@
+// Input for the SDL window: events into the mouse driver and the keyboard read,
+// the platform keys, and capturing the host mouse.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/sdl/platform_sdl.h"
+
+void SdlPlatform::PumpEvents() {
+  TakeEvents(false);
+  // This read shows the program the buttons as they are now.
+  if (ReadsSinceButtonChange < 2) ++ReadsSinceButtonChange;
+}
+
+// A button change is handed on only after the state before it has been read twice
+// and has lasted two refreshes. The program looks at the buttons in pairs of reads
+// (it waits for a change, then reads again and acts), and a click from a fast hand,
+// a touchpad tap or a tool arrives as a press and a release at the same moment:
+// without the hold the release would overtake the press between those two reads and
+// the click would be lost. A real mouse click lasts longer than the hold anyway.
+bool SdlPlatform::ButtonChangeDue() const {
+  return ReadsSinceButtonChange >= 2 && Clock::now() >= ButtonHoldUntil;
+}
+
+uint16_t MouseButtonBit(int button) {
+  // Any button counts as down for the program: bit 1 left, 2 right, 4 middle.
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+bool SdlPlatform::ChangesButtons(const SDL_Event& event) const {
+  if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return false;
+  const uint16_t bit = MouseButtonBit(event.button.button);
+  const bool down = (Driver.Buttons & bit) != 0;
+  return bit != 0 && down != (event.type == SDL_MOUSEBUTTONDOWN);
+}
+
+bool SdlPlatform::TakeEvents(bool forKeyboard) {
+  // All queued motion is merged into the driver's position at once, so a fast mouse
+  // never lags behind; events keep their order, so motion after a held-back button
+  // change waits with it. The keyboard read does not look at the buttons and holds
+  // nothing back.
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Held.push_back(event);
+  bool any = false;
+  while (!Held.empty()) {
+    event = Held.front();
+    if (!forKeyboard && ChangesButtons(event) && !ButtonChangeDue()) break;
+    Held.pop_front();
+    any = true;
+    HandleEvent(event, forKeyboard);
+  }
+  return any;
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
+  switch (event.type) {
+    case SDL_QUIT:
+      RequestClose();
+      return;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          RedrawWanted = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          ReleaseMouse();
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          ReadRefreshRate();
+          break;
+        default:
+          break;
+      }
+      return;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0,
+                    forKeyboard);
+      return;
+    case SDL_TEXTINPUT:
+      HandleText(event.text.text, forKeyboard);
+      return;
+    case SDL_MOUSEMOTION:
+      HandleMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      HandleButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
+                   event.button.y);
+      return;
+    default:
+      return;
+  }
+}
+
+bool SdlPlatform::HandlePlatformKey(int scancode, int modifiers, bool repeat) {
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && alt) {
+    if (!repeat) ToggleFullscreen();
+  } else if (scancode == SDL_SCANCODE_F11 && ctrl) {
+    if (!repeat) {
+      SquarePixels = !SquarePixels;
+      RedrawWanted = true;
+    }
+  } else if (scancode == SDL_SCANCODE_F11) {
+    if (!repeat) ToggleFullscreen();
+  } else if (scancode == SDL_SCANCODE_F10 && ctrl) {
+    ReleaseMouse();
+  } else if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+    if (!repeat) SaveScreenshot();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void SdlPlatform::HandleKeyDown(int scancode, int modifiers, bool repeat, bool forKeyboard) {
+  if (HandlePlatformKey(scancode, modifiers, repeat)) {
+    SkipText = true;
+    return;
+  }
+  const KeyCode key = TranslateKey(scancode, modifiers);
+  // Text input follows its key press; a press read as a key must not type as well
+  // (Alt+A is 0 and 0x1E, not "a").
+  SkipText = key.Count > 0;
+  if (!forKeyboard) return;
+  for (int i = 0; i < key.Count; ++i) Keys.push_back(key.Bytes[i]);
+}
+
+void SdlPlatform::HandleText(const char* text, bool forKeyboard) {
+  if (SkipText) {
+    SkipText = false;
+    return;
+  }
+  if (!forKeyboard) return;
+  // The program knows the PC's 7-bit characters only; other characters are not typed.
+  for (const char* c = text; *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte >= 32 && byte < 127) Keys.push_back(byte);
+  }
+}
+
+void SdlPlatform::FollowHostPointer(int x, int y) {
+  const ViewRect view = CurrentView();
+  const double scale = PointsToPixels();
+  const double across = (x * scale - view.X) * ScreenWidth / view.W;
+  const double down = (y * scale - view.Y) * ScreenHeight / view.H;
+  const int screenX = std::clamp(static_cast<int>(std::floor(across)), 0, ScreenWidth - 1);
+  const int screenY = std::clamp(static_cast<int>(std::floor(down)), 0, ScreenHeight - 1);
+  // Four driver units to a screen pixel across, one down, as the program's ranges
+  // (0..1216, 0..182) count them.
+  Driver.SetPosition(4 * screenX, screenY);
+}
+
+void SdlPlatform::HandleMotion(int x, int y, int dx, int dy) {
+  if (!Captured) {
+    FollowHostPointer(x, y);
+    return;
+  }
+  // Captured, the motion goes through the driver's ratio, so the speed buttons
+  // really change the speed. Host motion is first turned into screen pixels of the
+  // scaled window, then into the mickeys that the start speed (ratio 2 across, 10
+  // down) needs for the same distance: one a pixel across (8 units per 2 mickeys,
+  // 4 units a pixel) and 1.25 a pixel down (8 units per 10 mickeys, 1 unit a pixel).
+  // At that speed the pointer keeps up with the hand as the host cursor would.
+  const ViewRect view = CurrentView();
+  const double scale = PointsToPixels();
+  RestMickeysX += dx * scale * ScreenWidth / view.W;
+  RestMickeysY += dy * scale * ScreenHeight / view.H * 1.25;
+  const int mickeysX = static_cast<int>(RestMickeysX);
+  const int mickeysY = static_cast<int>(RestMickeysY);
+  RestMickeysX -= mickeysX;
+  RestMickeysY -= mickeysY;
+  if (mickeysX != 0 || mickeysY != 0) Driver.Move(mickeysX, mickeysY);
+}
+
+void SdlPlatform::HandleButton(int button, bool down, int x, int y) {
+  const uint16_t bit = MouseButtonBit(button);
+  if (bit == 0) return;
+  if (down && !Captured) {
+    // The click acts where the host cursor was, and from now on the mouse is ours.
+    FollowHostPointer(x, y);
+    CaptureMouse();
+  }
+  const uint16_t before = Driver.Buttons;
+  if (down) {
+    Driver.Buttons = static_cast<uint16_t>(Driver.Buttons | bit);
+  } else {
+    Driver.Buttons = static_cast<uint16_t>(Driver.Buttons & ~bit);
+  }
+  if (Driver.Buttons != before) {
+    ReadsSinceButtonChange = 0;
+    ButtonHoldUntil = Clock::now() + 2 * Period;
+  }
+}
+
+void SdlPlatform::CaptureMouse() {
+  RestMickeysX = RestMickeysY = 0;
+  Captured = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+}
+
+void SdlPlatform::ReleaseMouse() {
+  Driver.Buttons = 0;
+  if (!Captured) return;
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  Captured = false;
+  // The host cursor comes back where the program's pointer is, not where it was caught.
+  const ViewRect view = CurrentView();
+  const double scale = PointsToPixels();
+  const double x = view.X + (Driver.X / 4 + 0.5) * view.W / ScreenWidth;
+  const double y = view.Y + (Driver.Y + 0.5) * view.H / ScreenHeight;
+  SDL_WarpMouseInWindow(Window, static_cast<int>(x / scale), static_cast<int>(y / scale));
+}

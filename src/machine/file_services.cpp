@@ -1,0 +1,247 @@
+// The DOS file services on POSIX. Each call maps the system's errno to the DOS
+// error code the rest of the program understands, and each can be made to fail on
+// purpose so that tests can see a full disk or a refused file without a real one.
+
+#include "machine/file_services.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// DOS "general failure": what an error without a closer DOS meaning becomes.
+constexpr int ErrorGeneralFailure = 31;
+
+struct InjectedFailure {
+  int Code = FileOk;
+  int Skip = 0;
+  int Times = 0;
+};
+
+constexpr int FileServiceCount = static_cast<int>(FileService::Search) + 1;
+InjectedFailure InjectedFailures[FileServiceCount];
+
+// Returns the injected code when this call of the service is to fail, else FileOk.
+int TakeInjectedFailure(FileService service) {
+  InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
+  if (failure.Times <= 0) return FileOk;
+  if (failure.Skip > 0) {
+    failure.Skip--;
+    return FileOk;
+  }
+  failure.Times--;
+  return failure.Code;
+}
+
+int DosErrorFrom(int error) {
+  switch (error) {
+    case 0: return FileOk;
+    case ENOENT: return ErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return ErrorPathNotFound;
+    case EMFILE:
+    case ENFILE: return ErrorTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+    case EBUSY: return ErrorAccessDenied;
+    case EBADF: return ErrorInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return ErrorDiskFull;
+    default: return ErrorGeneralFailure;
+  }
+}
+
+int LastDosError() { return DosErrorFrom(errno); }
+
+// Opens with O_NONBLOCK so that a pipe or device under a file's name cannot hang
+// the program, then refuses anything that is not an ordinary file.
+int OpenOrdinary(const std::string& name, int flags, FileHandle* handle) {
+  *handle = NoFile;
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // A pipe without a reader refuses a writer this way.
+    return errno == ENXIO ? ErrorAccessDenied : LastDosError();
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return ErrorAccessDenied;
+  }
+  int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  *handle = fd;
+  return FileOk;
+}
+
+}  // namespace
+
+int OpenFile(const std::string& name, FileHandle* handle) {
+  *handle = NoFile;
+  if (int code = TakeInjectedFailure(FileService::Open)) return code;
+  return OpenOrdinary(name, O_RDWR, handle);
+}
+
+int CreateFile(const std::string& name, FileHandle* handle) {
+  *handle = NoFile;
+  if (int code = TakeInjectedFailure(FileService::Create)) return code;
+  return OpenOrdinary(name, O_WRONLY | O_CREAT | O_TRUNC, handle);
+}
+
+int ReadFile(FileHandle handle, void* destination, size_t count, size_t* got) {
+  *got = 0;
+  if (int code = TakeInjectedFailure(FileService::Read)) return code;
+  auto* bytes = static_cast<uint8_t*>(destination);
+  while (*got < count) {
+    ssize_t n = ::read(handle, bytes + *got, count - *got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastDosError();
+    }
+    if (n == 0) break;   // end of file: the caller decides whether that is enough
+    *got += static_cast<size_t>(n);
+  }
+  return FileOk;
+}
+
+int WriteFile(FileHandle handle, const void* source, size_t count) {
+  if (int code = TakeInjectedFailure(FileService::Write)) return code;
+  const auto* bytes = static_cast<const uint8_t*>(source);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(handle, bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastDosError();
+    }
+    if (n == 0) return ErrorDiskFull;
+    done += static_cast<size_t>(n);
+  }
+  return FileOk;
+}
+
+int FlushFile(FileHandle handle) {
+  if (int code = TakeInjectedFailure(FileService::Flush)) return code;
+  if (::fsync(handle) != 0) {
+    // Some file systems cannot sync at all; nothing more can be done there.
+    if (errno == EINVAL || errno == ENOTSUP) return FileOk;
+    return LastDosError();
+  }
+  return FileOk;
+}
+
+int CloseFile(FileHandle handle) {
+  if (int code = TakeInjectedFailure(FileService::Close)) {
+    // The handle is released all the same, so that a failed close leaks nothing.
+    ::close(handle);
+    return code;
+  }
+  // A close interrupted by a signal has released the handle on Linux: no retry.
+  if (::close(handle) != 0 && errno != EINTR) return LastDosError();
+  return FileOk;
+}
+
+int DeleteFile(const std::string& name) {
+  if (int code = TakeInjectedFailure(FileService::Delete)) return code;
+  if (::unlink(name.c_str()) != 0) return LastDosError();
+  return FileOk;
+}
+
+int RenameFile(const std::string& oldName, const std::string& newName) {
+  if (int code = TakeInjectedFailure(FileService::Rename)) return code;
+  if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0) {
+    return FileOk;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return LastDosError();
+  // A file system without the no-replace rename: look first, then rename.
+  struct stat info;
+  if (::lstat(newName.c_str(), &info) == 0) return ErrorAccessDenied;
+  if (::rename(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
+  return FileOk;
+}
+
+// Linking and replacing are renames in the DOS sense: they count as Rename calls
+// for the failure injection.
+int LinkFile(const std::string& oldName, const std::string& newName) {
+  if (int code = TakeInjectedFailure(FileService::Rename)) return code;
+  if (::link(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
+  return FileOk;
+}
+
+int ReplaceFile(const std::string& oldName, const std::string& newName) {
+  if (int code = TakeInjectedFailure(FileService::Rename)) return code;
+  if (::rename(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
+  return FileOk;
+}
+
+int SearchFiles(std::vector<std::string>* names) {
+  names->clear();
+  if (int code = TakeInjectedFailure(FileService::Search)) return code;
+  DIR* folder = ::opendir(".");
+  if (folder == nullptr) return LastDosError();
+  int result = FileOk;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) {
+      result = DosErrorFrom(errno);   // 0 at the normal end
+      break;
+    }
+    std::string name = entry->d_name;
+    if (IsOrdinaryFile(name)) names->push_back(name);
+  }
+  ::closedir(folder);
+  // readdir's order depends on the file system; byte order makes the list the same
+  // on every machine.
+  std::sort(names->begin(), names->end());
+  return result;
+}
+
+bool IsOrdinaryFile(const std::string& name) {
+  struct stat info;
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void InjectFileFailure(FileService service, int code, int skip, int times) {
+  InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
+  failure.Code = code;
+  failure.Skip = std::max(skip, 0);
+  failure.Times = std::max(times, 0);
+}
+
+void ClearFileFailures() {
+  for (InjectedFailure& failure : InjectedFailures) failure = InjectedFailure{};
+}
+
+bool ParseFileService(const std::string& word, FileService* service) {
+  static const struct {
+    const char* Word;
+    FileService Service;
+  } ServiceWords[] = {
+      {"open", FileService::Open},     {"create", FileService::Create},
+      {"read", FileService::Read},     {"write", FileService::Write},
+      {"flush", FileService::Flush},   {"close", FileService::Close},
+      {"delete", FileService::Delete}, {"rename", FileService::Rename},
+      {"search", FileService::Search},
+  };
+  for (const auto& entry : ServiceWords) {
+    if (word == entry.Word) {
+      *service = entry.Service;
+      return true;
+    }
+  }
+  return false;
+}

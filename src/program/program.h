@@ -1,0 +1,16 @@
+#pragma once
+// Program start, the endless cycle between file menu and editor, and the way out.
+
+#include <cstdint>
+
+class Platform;
+
+extern uint16_t SavedVideoMode;   // the video mode found at start, restored at the exit
+
+// Runs the program on the given machine; never returns.
+[[noreturn]] void RunProgram(Platform& platform);
+void StartUp();
+[[noreturn]] void MainCycle();
+// Fades out, restores the video mode found at start and ends with status 0.
+[[noreturn]] void Shutdown();
+void FadeOut();

@@ -1,0 +1,4 @@
+#include "state/current_state.h"
+
+FileState Files;
+EditorState Editor;

@@ -1,0 +1,256 @@
+// The POSIX file services: DOS error codes, ordinary files only, directory search
+// in byte order, and failures injected without touching the disk.
+
+#include "machine/file_services.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/file_helpers.h"
+
+namespace {
+
+class FileServicesTest : public ::testing::Test {
+ protected:
+  WorkFolder Folder;
+};
+
+TEST_F(FileServicesTest, CreatedFileReadsBackWhatWasWritten) {
+  FileHandle handle = NoFile;
+  ASSERT_EQ(CreateFile("A.GRF", &handle), FileOk);
+  ASSERT_NE(handle, NoFile);
+  const uint8_t bytes[] = {'V', 'A', 'S', 'K', 0, 255, 7};
+  EXPECT_EQ(WriteFile(handle, bytes, sizeof bytes), FileOk);
+  EXPECT_EQ(FlushFile(handle), FileOk);
+  EXPECT_EQ(CloseFile(handle), FileOk);
+  EXPECT_EQ(ReadBytes("A.GRF"), std::vector<uint8_t>(std::begin(bytes), std::end(bytes)));
+
+  ASSERT_EQ(OpenFile("A.GRF", &handle), FileOk);
+  uint8_t back[16] = {};
+  size_t got = 99;
+  // Asking for more than the file holds is not an error: the count tells.
+  EXPECT_EQ(ReadFile(handle, back, sizeof back, &got), FileOk);
+  EXPECT_EQ(got, sizeof bytes);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + got), ReadBytes("A.GRF"));
+  EXPECT_EQ(ReadFile(handle, back, sizeof back, &got), FileOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(CloseFile(handle), FileOk);
+}
+
+TEST_F(FileServicesTest, CreateCutsAnExistingFile) {
+  WriteBytes("A.GRF", std::vector<uint8_t>(100, 9));
+  FileHandle handle = NoFile;
+  ASSERT_EQ(CreateFile("A.GRF", &handle), FileOk);
+  EXPECT_EQ(CloseFile(handle), FileOk);
+  EXPECT_EQ(std::filesystem::file_size("A.GRF"), 0u);
+}
+
+TEST_F(FileServicesTest, OpenOpensOnlyExistingOrdinaryFiles) {
+  std::filesystem::create_directory("DIR.GRF");
+  ASSERT_EQ(::mkfifo("PIPE.GRF", 0666), 0);
+  struct Case {
+    const char* Name;
+    int Expected;
+  } cases[] = {
+      {"MISSING.GRF", ErrorFileNotFound},
+      {"DIR.GRF", ErrorAccessDenied},
+      // A pipe would block the reader for ever; it is refused at once.
+      {"PIPE.GRF", ErrorAccessDenied},
+  };
+  for (const Case& c : cases) {
+    FileHandle handle = 1234;
+    EXPECT_EQ(OpenFile(c.Name, &handle), c.Expected) << c.Name;
+    EXPECT_EQ(handle, NoFile) << c.Name;
+    EXPECT_EQ(CreateFile(c.Name, &handle) == FileOk, c.Expected == ErrorFileNotFound) << c.Name;
+    if (handle != NoFile) CloseFile(handle);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("DIR.GRF"));
+}
+
+TEST_F(FileServicesTest, ReadOnlyFileOpensOnlyWhereWritingIsAllowed) {
+  WriteBytes("RO.GRF", {1, 2, 3});
+  ASSERT_EQ(::chmod("RO.GRF", 0444), 0);
+  // root may write a read-only file; anyone else may not.
+  int expected = ::access("RO.GRF", R_OK | W_OK) == 0 ? FileOk : ErrorAccessDenied;
+  FileHandle handle = NoFile;
+  EXPECT_EQ(OpenFile("RO.GRF", &handle), expected);
+  if (handle != NoFile) CloseFile(handle);
+}
+
+TEST_F(FileServicesTest, DeleteRenameLinkAndReplace) {
+  WriteBytes("A.GRF", {1});
+  WriteBytes("B.GRF", {2});
+  EXPECT_EQ(DeleteFile("NONE.GRF"), ErrorFileNotFound);
+
+  // Rename refuses a name that exists and leaves both files alone.
+  EXPECT_EQ(RenameFile("A.GRF", "B.GRF"), ErrorAccessDenied);
+  EXPECT_EQ(ReadBytes("A.GRF"), std::vector<uint8_t>{1});
+  EXPECT_EQ(ReadBytes("B.GRF"), std::vector<uint8_t>{2});
+  EXPECT_EQ(RenameFile("NONE.GRF", "C.GRF"), ErrorFileNotFound);
+  EXPECT_EQ(RenameFile("A.GRF", "C.GRF"), FileOk);
+  EXPECT_FALSE(Exists("A.GRF"));
+  EXPECT_EQ(ReadBytes("C.GRF"), std::vector<uint8_t>{1});
+
+  // A link is a second name: both stay, both read the same.
+  EXPECT_EQ(LinkFile("C.GRF", "B.GRF"), ErrorAccessDenied);
+  EXPECT_EQ(LinkFile("C.GRF", "C.BAK"), FileOk);
+  EXPECT_EQ(ReadBytes("C.BAK"), std::vector<uint8_t>{1});
+  EXPECT_EQ(ReadBytes("C.GRF"), std::vector<uint8_t>{1});
+
+  // Replace takes over an existing name in one step.
+  EXPECT_EQ(ReplaceFile("B.GRF", "C.GRF"), FileOk);
+  EXPECT_FALSE(Exists("B.GRF"));
+  EXPECT_EQ(ReadBytes("C.GRF"), std::vector<uint8_t>{2});
+  EXPECT_EQ(ReadBytes("C.BAK"), std::vector<uint8_t>{1});
+  EXPECT_EQ(DeleteFile("C.BAK"), FileOk);
+  EXPECT_FALSE(Exists("C.BAK"));
+}
+
+TEST_F(FileServicesTest, SearchListsOrdinaryFilesInByteOrder) {
+  for (const char* name : {"b.grf", "B.GRF", "A.GRF", "_X.GRF", "Z", "A.BAK"}) WriteBytes(name, {0});
+  std::filesystem::create_directory("D.GRF");
+  ASSERT_EQ(::mkfifo("P.GRF", 0666), 0);
+  std::vector<std::string> names{"stale"};
+  EXPECT_EQ(SearchFiles(&names), FileOk);
+  const std::vector<std::string> expected{"A.BAK", "A.GRF", "B.GRF", "Z", "_X.GRF", "b.grf"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(FileServicesTest, SearchOfAnEmptyFolderFindsNothing) {
+  std::vector<std::string> names{"stale"};
+  EXPECT_EQ(SearchFiles(&names), FileOk);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(FileServicesTest, ParseFileServiceKnowsEveryWord) {
+  struct Case {
+    const char* Word;
+    FileService Service;
+  } cases[] = {
+      {"open", FileService::Open},     {"create", FileService::Create},
+      {"read", FileService::Read},     {"write", FileService::Write},
+      {"flush", FileService::Flush},   {"close", FileService::Close},
+      {"delete", FileService::Delete}, {"rename", FileService::Rename},
+      {"search", FileService::Search},
+  };
+  for (const Case& c : cases) {
+    FileService service = FileService::Search;
+    if (c.Service == FileService::Search) service = FileService::Open;
+    EXPECT_TRUE(ParseFileService(c.Word, &service)) << c.Word;
+    EXPECT_EQ(service, c.Service) << c.Word;
+  }
+  FileService service = FileService::Open;
+  for (const char* word : {"", "OPEN", "unlink", "open ", "link"}) {
+    EXPECT_FALSE(ParseFileService(word, &service)) << word;
+  }
+}
+
+// Runs one call of the service against real files and returns its code.
+int CallService(FileService service) {
+  FileHandle handle = NoFile;
+  size_t got = 0;
+  uint8_t byte = 0;
+  int code = FileOk;
+  switch (service) {
+    case FileService::Open:
+      code = OpenFile("A.GRF", &handle);
+      break;
+    case FileService::Create:
+      code = CreateFile("NEW.GRF", &handle);
+      break;
+    case FileService::Read:
+      if (OpenFile("A.GRF", &handle) != FileOk) return -1;
+      code = ReadFile(handle, &byte, 1, &got);
+      break;
+    case FileService::Write:
+      if (OpenFile("A.GRF", &handle) != FileOk) return -1;
+      code = WriteFile(handle, &byte, 1);
+      break;
+    case FileService::Flush:
+      if (OpenFile("A.GRF", &handle) != FileOk) return -1;
+      code = FlushFile(handle);
+      break;
+    case FileService::Close:
+      if (OpenFile("A.GRF", &handle) != FileOk) return -1;
+      return CloseFile(handle);
+    case FileService::Delete:
+      WriteBytes("GONE.GRF", {0});
+      return DeleteFile("GONE.GRF");
+    case FileService::Rename:
+      WriteBytes("OLD.GRF", {0});
+      code = RenameFile("OLD.GRF", "MOVED.GRF");
+      DeleteFile("OLD.GRF");
+      DeleteFile("MOVED.GRF");
+      return code;
+    case FileService::Search: {
+      std::vector<std::string> names;
+      return SearchFiles(&names);
+    }
+  }
+  if (handle != NoFile) CloseFile(handle);
+  return code;
+}
+
+TEST_F(FileServicesTest, InjectedFailureSkipsThenFailsThenPasses) {
+  for (FileService service :
+       {FileService::Open, FileService::Create, FileService::Read, FileService::Write,
+        FileService::Flush, FileService::Close, FileService::Delete, FileService::Rename,
+        FileService::Search}) {
+    SCOPED_TRACE(static_cast<int>(service));
+    WriteBytes("A.GRF", {1, 2, 3});
+    InjectFileFailure(service, ErrorDiskFull, 2, 3);
+    std::vector<int> codes;
+    for (int call = 1; call <= 6; call++) codes.push_back(CallService(service));
+    const std::vector<int> expected{FileOk, FileOk, ErrorDiskFull, ErrorDiskFull, ErrorDiskFull, FileOk};
+    EXPECT_EQ(codes, expected);
+  }
+}
+
+TEST_F(FileServicesTest, InjectedFailuresTouchNothing) {
+  WriteBytes("A.GRF", {1, 2, 3});
+  FileHandle handle = NoFile;
+  ASSERT_EQ(OpenFile("A.GRF", &handle), FileOk);
+  InjectFileFailure(FileService::Write, ErrorDiskFull);
+  const uint8_t bytes[] = {7, 7};
+  EXPECT_EQ(WriteFile(handle, bytes, 2), ErrorDiskFull);
+  InjectFileFailure(FileService::Read, ErrorAccessDenied);
+  uint8_t back[3] = {};
+  size_t got = 99;
+  EXPECT_EQ(ReadFile(handle, back, 3, &got), ErrorAccessDenied);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(CloseFile(handle), FileOk);
+  EXPECT_EQ(ReadBytes("A.GRF"), (std::vector<uint8_t>{1, 2, 3}));
+
+  InjectFileFailure(FileService::Open, ErrorAccessDenied);
+  handle = 1234;
+  EXPECT_EQ(OpenFile("A.GRF", &handle), ErrorAccessDenied);
+  EXPECT_EQ(handle, NoFile);
+  InjectFileFailure(FileService::Create, ErrorAccessDenied);
+  EXPECT_EQ(CreateFile("A.GRF", &handle), ErrorAccessDenied);
+  EXPECT_EQ(ReadBytes("A.GRF"), (std::vector<uint8_t>{1, 2, 3}));
+  InjectFileFailure(FileService::Delete, ErrorAccessDenied);
+  EXPECT_EQ(DeleteFile("A.GRF"), ErrorAccessDenied);
+  EXPECT_TRUE(Exists("A.GRF"));
+  // Linking and replacing count as renames.
+  InjectFileFailure(FileService::Rename, ErrorAccessDenied, 0, 2);
+  EXPECT_EQ(LinkFile("A.GRF", "A.BAK"), ErrorAccessDenied);
+  EXPECT_EQ(ReplaceFile("A.GRF", "B.GRF"), ErrorAccessDenied);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"A.GRF"});
+}
+
+TEST_F(FileServicesTest, TimesZeroAndClearEndInjection) {
+  WriteBytes("A.GRF", {1});
+  InjectFileFailure(FileService::Open, ErrorAccessDenied, 0, 5);
+  InjectFileFailure(FileService::Open, ErrorAccessDenied, 0, 0);
+  EXPECT_EQ(CallService(FileService::Open), FileOk);
+  InjectFileFailure(FileService::Open, ErrorAccessDenied, 0, 5);
+  InjectFileFailure(FileService::Delete, ErrorAccessDenied, 0, 5);
+  ClearFileFailures();
+  EXPECT_EQ(CallService(FileService::Open), FileOk);
+  EXPECT_EQ(CallService(FileService::Delete), FileOk);
+}
+
+}  // namespace
