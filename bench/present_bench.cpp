@@ -69,4 +69,4 @@ BENCHMARK_CAPTURE(PresentAFrame, x11_own_choice, "x11", "")->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(PresentAFrame, x11_software, "x11", "software")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PresentAFrame, x11_opengl, "x11", "opengl")->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

@@ -63,4 +63,4 @@ void MovePointerAlongADiagonal(benchmark::State& state) {
 }
 BENCHMARK(MovePointerAlongADiagonal);
 
-}  // namespace
+}   // namespace

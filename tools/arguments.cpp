@@ -8,7 +8,7 @@ namespace {
 bool Listed(const std::vector<std::string>& list, const std::string& word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
-}  // namespace
+}   // namespace
 
 bool ParseArguments(const std::vector<std::string>& words, const std::vector<std::string>& flags,
                     const std::vector<std::string>& valued, Arguments* arguments, std::string* error) {

@@ -34,7 +34,7 @@ std::vector<RgbColour> PngColoursOf(const SpriteFileContents& contents) {
   return colours;
 }
 
-}  // namespace
+}   // namespace
 
 int RunExport(const std::vector<std::string>& words) {
   Arguments arguments;

@@ -99,7 +99,7 @@ int NearestSpriteColour(const PaletteEntry* palette, const uint8_t rgba[4], int*
   return best;
 }
 
-}  // namespace
+}   // namespace
 
 int RunImport(const std::vector<std::string>& words) {
   Arguments arguments;
@@ -133,10 +133,9 @@ int RunImport(const std::vector<std::string>& words) {
   const int scale = image.Width / baseWidth;
   if (scale < 1 || image.Width != baseWidth * scale || image.Height != baseHeight * scale) {
     return ReportFailure(sheetPath,
-                         "is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
-                             " pixels; " + (sprite < 0 ? "a bank sheet" : "one sprite") + " is " +
-                             std::to_string(baseWidth) + " x " + std::to_string(baseHeight) +
-                             ", or a whole multiple of that for a scaled one",
+                         "is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) + " pixels; " +
+                             (sprite < 0 ? "a bank sheet" : "one sprite") + " is " + std::to_string(baseWidth) + " x " +
+                             std::to_string(baseHeight) + ", or a whole multiple of that for a scaled one",
                          ExitProblems);
   }
 
@@ -254,17 +253,17 @@ int RunImport(const std::vector<std::string>& words) {
     }
     paletteNote = "palette entries 0.." + std::to_string(count - 1) + " from the PNG";
     if (count < 256) {
-      paletteNote += ", " + std::to_string(count) + "..255 kept from " +
-                     (replacing ? "the file" : "a new file's palette");
+      paletteNote +=
+          ", " + std::to_string(count) + "..255 kept from " + (replacing ? "the file" : "a new file's palette");
     }
   } else {
     paletteNote = replacing ? "palette kept" : "a new file's palette";
   }
 
   if (!SaveSpriteFileAt(target, result)) return ExitCannotRead;
-  std::printf("%s: %s from %s%s; %s%s\n", target.c_str(), sprite < 0 ? "42 sprites" : "one sprite",
-              sheetPath.c_str(), scale > 1 ? (" (scale " + std::to_string(scale) + ")").c_str() : "",
-              paletteNote.c_str(), replacing ? "; the previous version is now the .BAK" : "");
+  std::printf("%s: %s from %s%s; %s%s\n", target.c_str(), sprite < 0 ? "42 sprites" : "one sprite", sheetPath.c_str(),
+              scale > 1 ? (" (scale " + std::to_string(scale) + ")").c_str() : "", paletteNote.c_str(),
+              replacing ? "; the previous version is now the .BAK" : "");
   if (nearest) {
     const int pixels = (sprite < 0 ? SpriteCount : 1) * SpriteWidth * SpriteHeight;
     std::printf("mapped to the nearest of palette entries 0..15: %d of %d pixels changed colour\n", changed, pixels);

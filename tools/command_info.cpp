@@ -49,7 +49,7 @@ void ShowContents(const SpriteFileContents& contents) {
   std::printf("%d of %d sprites blank\n", blank, SpriteCount);
 }
 
-}  // namespace
+}   // namespace
 
 int RunInfo(const std::vector<std::string>& words) {
   Arguments arguments;

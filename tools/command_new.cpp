@@ -16,7 +16,7 @@ const char NewHelp[] =
     "palette in 16..255 (the pointer white, black and grey over every colour). An\n"
     "existing NAME.GRF is never replaced.\n";
 
-}  // namespace
+}   // namespace
 
 int RunNew(const std::vector<std::string>& words) {
   Arguments arguments;

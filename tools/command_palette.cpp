@@ -22,7 +22,7 @@ const char PaletteHelp[] =
     "does: the previous file becomes FILE.BAK. Entries 64..255 are the pointer's\n"
     "colours over each picture colour.\n";
 
-}  // namespace
+}   // namespace
 
 int RunPalette(const std::vector<std::string>& words) {
   Arguments arguments;
@@ -62,8 +62,7 @@ int RunPalette(const std::vector<std::string>& words) {
   if (static_cast<int>(colours.size()) != count) {
     return ReportFailure(*from,
                          "holds " + std::to_string(colours.size()) + " colours; it must hold exactly " +
-                             std::to_string(count) + (count == 16 ? " (or 256, with --all)" : "") +
-                             "; nothing written",
+                             std::to_string(count) + (count == 16 ? " (or 256, with --all)" : "") + "; nothing written",
                          ExitProblems);
   }
   for (const std::string& line : decoded.Problems) ReportWarning(path, line);

@@ -36,7 +36,7 @@ std::string WithoutLineEnd(std::string line) {
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
-}  // namespace
+}   // namespace
 
 bool ReadGimpPalette(const std::string& path, std::vector<RgbColour>* colours, std::string* error) {
   colours->clear();
@@ -65,7 +65,8 @@ bool ReadGimpPalette(const std::string& path, std::vector<RgbColour>* colours, s
     int rgb[3] = {-1, -1, -1};
     fields >> rgb[0] >> rgb[1] >> rgb[2];
     if (fields.fail() || rgb[0] < 0 || rgb[0] > 255 || rgb[1] < 0 || rgb[1] > 255 || rgb[2] < 0 || rgb[2] > 255) {
-      *error = "line " + std::to_string(number) + " is no colour: expected three numbers 0..255, found \"" + line + "\"";
+      *error =
+          "line " + std::to_string(number) + " is no colour: expected three numbers 0..255, found \"" + line + "\"";
       return false;
     }
     if (colours->size() == 256) {

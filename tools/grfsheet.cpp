@@ -34,7 +34,7 @@ int Fail(const std::string& path, int line, const std::string& reason) {
   return 1;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -34,7 +34,7 @@ const Command Commands[] = {
     {"info", RunInfo}, {"export", RunExport}, {"import", RunImport}, {"palette", RunPalette}, {"new", RunNew},
 };
 
-}  // namespace
+}   // namespace
 
 int ShowHelp(const char* help, const std::string& problem) {
   if (problem.empty()) {

@@ -38,7 +38,7 @@ void CloseRead(ReadState* state) {
   if (state->File) std::fclose(state->File);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -99,7 +99,7 @@ bool ReadPngRows(ReadState* state, png_bytep* rows) {
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadPngImage(const std::string& path, PngImage* image, std::string* error) {
   *image = PngImage{};
@@ -154,8 +154,8 @@ bool WritePngParts(png_structp png, png_infop info, FILE* file, int width, int h
                    int colourCount, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, colourCount);
   png_write_info(png, info);
   png_write_image(png, rows);
@@ -163,7 +163,7 @@ bool WritePngParts(png_structp png, png_infop info, FILE* file, int width, int h
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool WriteIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& indices,
                      const std::vector<RgbColour>& colours, std::string* error) {
@@ -181,9 +181,9 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const std::
   PngErrorText pngError;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, KeepPngError, IgnorePngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool written = png && info &&
-                       WritePngParts(png, info, file, width, height, plte.data(), static_cast<int>(plte.size()),
-                                     rows.data());
+  const bool written =
+      png && info &&
+      WritePngParts(png, info, file, width, height, plte.data(), static_cast<int>(plte.size()), rows.data());
   png_destroy_write_struct(&png, &info);
   const bool closed = std::fclose(file) == 0;
   if (written && closed) return true;

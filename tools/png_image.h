@@ -15,10 +15,10 @@ struct PngImage {
   int Width = 0;
   int Height = 0;
   bool Indexed = false;
-  std::vector<uint8_t> Indices;          // Width x Height, indexed PNGs only
-  std::vector<RgbColour> Colours;        // the PLTE entries, indexed PNGs only
-  std::vector<uint8_t> ColourAlpha;      // alpha per PLTE entry (255 where tRNS says nothing)
-  std::vector<uint8_t> Rgba;             // Width x Height x 4, other PNGs only
+  std::vector<uint8_t> Indices;       // Width x Height, indexed PNGs only
+  std::vector<RgbColour> Colours;     // the PLTE entries, indexed PNGs only
+  std::vector<uint8_t> ColourAlpha;   // alpha per PLTE entry (255 where tRNS says nothing)
+  std::vector<uint8_t> Rgba;          // Width x Height x 4, other PNGs only
 };
 
 // Reads a PNG; on failure returns false with the reason in *error.

@@ -24,7 +24,7 @@ constexpr size_t MaxBaseLength = 8;
 // lives here rather than being obtained at start.
 uint8_t ToolSpriteBlock[SpriteBlockBytes];
 
-}  // namespace
+}   // namespace
 
 int ReportFailure(const std::string& name, const std::string& reason, int status) {
   std::fprintf(stderr, "grftool: %s: %s\n", name.c_str(), reason.c_str());
@@ -95,16 +95,17 @@ bool LoadWholeSpriteFile(const std::string& path, DecodedSpriteFile* decoded, in
 bool CheckSpriteFileName(const std::string& path, std::string* error) {
   const std::string name = std::filesystem::path(path).filename().string();
   const size_t dot = name.find('.');
-  bool fits = dot != std::string::npos && name.compare(dot, std::string::npos, ".GRF") == 0 && dot >= 1 &&
-              dot <= MaxBaseLength;
+  bool fits =
+      dot != std::string::npos && name.compare(dot, std::string::npos, ".GRF") == 0 && dot >= 1 && dot <= MaxBaseLength;
   for (size_t i = 0; fits && i < dot; i++) {
     const unsigned char ch = static_cast<unsigned char>(name[i]);
     if (ch <= ' ' || ch > '~') fits = false;
   }
   if (fits) return true;
-  *error = "not a sprite file name: the editor lists and saves only BASE.GRF, with BASE of 1 to 8 "
-           "characters (no blanks or dots) and the extension in capitals, so that it can keep "
-           "the previous version as BASE.BAK";
+  *error =
+      "not a sprite file name: the editor lists and saves only BASE.GRF, with BASE of 1 to 8 "
+      "characters (no blanks or dots) and the extension in capitals, so that it can keep "
+      "the previous version as BASE.BAK";
   return false;
 }
 
@@ -136,9 +137,7 @@ bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& content
     std::string reason = "cannot be saved: ";
     switch (result.Failure) {
       case SaveFailure::DiskFull: reason += "the disk is full"; break;
-      case SaveFailure::AccessDenied:
-        reason += "access denied (is the file, its .BAK or the folder read-only?)";
-        break;
+      case SaveFailure::AccessDenied: reason += "access denied (is the file, its .BAK or the folder read-only?)"; break;
       case SaveFailure::NoFileName: reason += "no file name"; break;
       default: reason += "error code " + std::to_string(result.Code); break;
     }
@@ -179,8 +178,7 @@ bool ParseSlot(const std::string& text, int* row, int* column, std::string* erro
   int r = 0;
   int c = 0;
   char end = 0;
-  if (std::sscanf(text.c_str(), "%d,%d%c", &r, &c, &end) == 2 && r >= 1 && r <= 7 && c >= 1 &&
-      c <= RowCount[r]) {
+  if (std::sscanf(text.c_str(), "%d,%d%c", &r, &c, &end) == 2 && r >= 1 && r <= 7 && c >= 1 && c <= RowCount[r]) {
     *row = r;
     *column = c;
     return true;

@@ -10,8 +10,8 @@
 
 // Exit statuses of every command.
 constexpr int ExitOk = 0;
-constexpr int ExitProblems = 1;      // the input does not fit; nothing was written
-constexpr int ExitCannotRead = 2;    // a file cannot be read or written, or a bad command line
+constexpr int ExitProblems = 1;     // the input does not fit; nothing was written
+constexpr int ExitCannotRead = 2;   // a file cannot be read or written, or a bad command line
 
 // "grftool: NAME: reason" on stderr; returns `status` for the caller to pass on.
 int ReportFailure(const std::string& name, const std::string& reason, int status);

@@ -8,11 +8,10 @@ inline uint16_t Word(const ImageBlock* block, int at) {
   return static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
 }
 constexpr uint16_t SurfaceEnd = ScreenBytes;
-}  // namespace
+}   // namespace
 
 uint32_t ImageSize(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-  const uint16_t area = static_cast<uint16_t>(static_cast<uint16_t>(x2 - x1 + 1) *
-                                              static_cast<uint16_t>(y2 - y1 + 1));
+  const uint16_t area = static_cast<uint16_t>(static_cast<uint16_t>(x2 - x1 + 1) * static_cast<uint16_t>(y2 - y1 + 1));
   return static_cast<uint16_t>(area + 4);
 }
 
@@ -75,12 +74,10 @@ void WalkImageWords(uint16_t x, uint16_t y, const ImageBlock* block, bool clipBo
     if (clipBottom && offset >= SurfaceEnd) return;
   }
 }
-}  // namespace
+}   // namespace
 
 void PutImage(uint16_t x, uint16_t y, const ImageBlock* block) {
-  WalkImage(x, y, block, true, [](uint8_t& s, uint8_t b) {
-    s = static_cast<uint8_t>(b | (s & OverlayBits));
-  });
+  WalkImage(x, y, block, true, [](uint8_t& s, uint8_t b) { s = static_cast<uint8_t>(b | (s & OverlayBits)); });
 }
 
 void PutTransparentImage(uint16_t x, uint16_t y, const ImageBlock* block) {
@@ -90,15 +87,11 @@ void PutTransparentImage(uint16_t x, uint16_t y, const ImageBlock* block) {
 }
 
 void PutImageWords(uint16_t x, uint16_t y, const ImageBlock* block) {
-  WalkImageWords(x, y, block, false, [](uint8_t& s, uint8_t b) {
-    s = static_cast<uint8_t>(b | (s & OverlayBits));
-  });
+  WalkImageWords(x, y, block, false, [](uint8_t& s, uint8_t b) { s = static_cast<uint8_t>(b | (s & OverlayBits)); });
 }
 
 void PutOverlayImage(uint16_t x, uint16_t y, const ImageBlock* block) {
-  WalkImageWords(x, y, block, true, [](uint8_t& s, uint8_t b) {
-    s = static_cast<uint8_t>(b | (s & ColourBits));
-  });
+  WalkImageWords(x, y, block, true, [](uint8_t& s, uint8_t b) { s = static_cast<uint8_t>(b | (s & ColourBits)); });
 }
 
 void EraseOverlayRect(uint16_t x, uint16_t y, const ImageBlock* block) {

@@ -9,7 +9,7 @@ const uint8_t* FontBase = nullptr;
 
 namespace {
 uint8_t StartMode = 0;
-}  // namespace
+}   // namespace
 
 uint8_t* ScreenSurface() { return CurrentPlatform->VideoMemory(); }
 
@@ -70,7 +70,7 @@ void WalkBar(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Op op) {
     offset = static_cast<uint16_t>(offset + ScreenWidth);
   }
 }
-}  // namespace
+}   // namespace
 
 void Bar(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t colour) {
   const uint8_t c = static_cast<uint8_t>(colour);
@@ -84,6 +84,6 @@ void ClearBar(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t /*col
 void WaitRetrace() { CurrentPlatform->WaitRetrace(); }
 
 void SetDacColour(uint16_t index, uint16_t red, uint16_t green, uint16_t blue) {
-  CurrentPlatform->WriteDac(static_cast<uint8_t>(index), static_cast<uint8_t>(red),
-                            static_cast<uint8_t>(green), static_cast<uint8_t>(blue));
+  CurrentPlatform->WriteDac(static_cast<uint8_t>(index), static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                            static_cast<uint8_t>(blue));
 }

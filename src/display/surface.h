@@ -11,9 +11,7 @@ constexpr uint8_t ColourBits = 0x3F;
 
 // Offset of pixel (x, y) in a surface, y * 320 + x in 16 bits: it wraps inside the
 // 64 KiB segment as the PC's address arithmetic did.
-inline uint16_t PixelOffset(uint16_t x, uint16_t y) {
-  return static_cast<uint16_t>((y << 8) + (y << 6) + x);
-}
+inline uint16_t PixelOffset(uint16_t x, uint16_t y) { return static_cast<uint16_t>((y << 8) + (y << 6) + x); }
 
 // The surface that the primitives and image routines read and write (null until
 // InitDisplay). Surfaces are 64 KiB so that a 16-bit offset always lands inside.

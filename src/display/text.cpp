@@ -21,8 +21,7 @@ void DrawChar(uint16_t x, uint16_t y, uint8_t character) {
 }
 
 void DrawText(uint16_t x, uint16_t y, std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i)
-    DrawChar(static_cast<uint16_t>(x + 8 * i), y, static_cast<uint8_t>(text[i]));
+  for (size_t i = 0; i < text.size(); ++i) DrawChar(static_cast<uint16_t>(x + 8 * i), y, static_cast<uint8_t>(text[i]));
 }
 
 void SetTextCursor(uint16_t column, uint16_t row) {

@@ -87,7 +87,7 @@ int OpenOrdinary(const std::string& name, int flags, FileHandle* handle) {
   return FileOk;
 }
 
-}  // namespace
+}   // namespace
 
 int OpenFile(const std::string& name, FileHandle* handle) {
   *handle = NoFile;
@@ -231,11 +231,9 @@ bool ParseFileService(const std::string& word, FileService* service) {
     const char* Word;
     FileService Service;
   } ServiceWords[] = {
-      {"open", FileService::Open},     {"create", FileService::Create},
-      {"read", FileService::Read},     {"write", FileService::Write},
-      {"flush", FileService::Flush},   {"close", FileService::Close},
-      {"delete", FileService::Delete}, {"rename", FileService::Rename},
-      {"search", FileService::Search},
+      {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
+      {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
+      {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
   };
   for (const auto& entry : ServiceWords) {
     if (word == entry.Word) {

@@ -12,7 +12,7 @@ struct MouseDriver {
   // Mickeys not yet turned into whole units, times 8.
   int32_t RestX = 0, RestY = 0;
 
-  void SetPosition(int x, int y);          // clamped to the ranges
+  void SetPosition(int x, int y);   // clamped to the ranges
   void SetHorizontalRange(uint16_t minimum, uint16_t maximum);
   void SetVerticalRange(uint16_t minimum, uint16_t maximum);
   void SetRatio(uint16_t horizontal, uint16_t vertical);

@@ -39,8 +39,12 @@ void Platform::TeletypeOutput(uint8_t character, uint8_t colour) {
   // stray one must not draw garbage.
   switch (character) {
     case 7: return;
-    case 8: if (CursorX > 0) --CursorX; return;
-    case 10: if (CursorY < 24) ++CursorY; return;
+    case 8:
+      if (CursorX > 0) --CursorX;
+      return;
+    case 10:
+      if (CursorY < 24) ++CursorY;
+      return;
     case 13: CursorX = 0; return;
     default: break;
   }
@@ -77,12 +81,8 @@ void Platform::MouseSetPosition(uint16_t x, uint16_t y) { Driver.SetPosition(x, 
 void Platform::MouseSetHorizontalRange(uint16_t minimum, uint16_t maximum) {
   Driver.SetHorizontalRange(minimum, maximum);
 }
-void Platform::MouseSetVerticalRange(uint16_t minimum, uint16_t maximum) {
-  Driver.SetVerticalRange(minimum, maximum);
-}
-void Platform::MouseSetRatio(uint16_t horizontal, uint16_t vertical) {
-  Driver.SetRatio(horizontal, vertical);
-}
+void Platform::MouseSetVerticalRange(uint16_t minimum, uint16_t maximum) { Driver.SetVerticalRange(minimum, maximum); }
+void Platform::MouseSetRatio(uint16_t horizontal, uint16_t vertical) { Driver.SetRatio(horizontal, vertical); }
 
 void Platform::FatalError(int code, const std::string& what) {
   const std::string text = "Runtime error " + std::to_string(code) + ": " + what;
@@ -93,9 +93,7 @@ void Platform::FatalError(int code, const std::string& what) {
   std::abort();   // ExitProgram does not come back
 }
 
-bool Platform::FrameChanged() const {
-  return DacChanged || std::memcmp(Video, PresentedVideo, ScreenBytes) != 0;
-}
+bool Platform::FrameChanged() const { return DacChanged || std::memcmp(Video, PresentedVideo, ScreenBytes) != 0; }
 
 void Platform::MarkPresented() {
   std::memcpy(PresentedVideo, Video, ScreenBytes);

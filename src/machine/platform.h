@@ -66,11 +66,11 @@ class Platform {
   virtual uint8_t ReadKey() = 0;
 
   // --- Mouse driver (interrupt 0x33) --------------------------------------------
-  void MouseGetState(uint16_t* buttons, uint16_t* x, uint16_t* y);      // function 3
-  void MouseSetPosition(uint16_t x, uint16_t y);                        // function 4
-  void MouseSetHorizontalRange(uint16_t minimum, uint16_t maximum);     // function 7
-  void MouseSetVerticalRange(uint16_t minimum, uint16_t maximum);       // function 8
-  void MouseSetRatio(uint16_t horizontal, uint16_t vertical);           // function 15
+  void MouseGetState(uint16_t* buttons, uint16_t* x, uint16_t* y);    // function 3
+  void MouseSetPosition(uint16_t x, uint16_t y);                      // function 4
+  void MouseSetHorizontalRange(uint16_t minimum, uint16_t maximum);   // function 7
+  void MouseSetVerticalRange(uint16_t minimum, uint16_t maximum);     // function 8
+  void MouseSetRatio(uint16_t horizontal, uint16_t vertical);         // function 15
   const MouseDriver& Mouse() const { return Driver; }
 
   // --- Waiting --------------------------------------------------------------------

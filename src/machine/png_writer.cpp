@@ -32,8 +32,7 @@ bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const DacReg
   }
   png_set_PLTE(png, info, colours, 256);
   png_write_info(png, info);
-  for (int y = 0; y < ScreenHeight; ++y)
-    png_write_row(png, const_cast<png_bytep>(pixels + y * ScreenWidth));
+  for (int y = 0; y < ScreenHeight; ++y) png_write_row(png, const_cast<png_bytep>(pixels + y * ScreenWidth));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;

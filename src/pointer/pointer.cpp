@@ -47,8 +47,7 @@ void InitPointer() {
 void BuildPointer() {
   ClearSurface();
   for (uint16_t r = 0; r <= 17; ++r)
-    for (uint16_t c = 0; c <= 15; ++c)
-      PutPixel(c, r, static_cast<uint16_t>((PointerShape[r * 31 + 2 * c] - '0') << 6));
+    for (uint16_t c = 0; c <= 15; ++c) PutPixel(c, r, static_cast<uint16_t>((PointerShape[r * 31 + 2 * c] - '0') << 6));
   GetImage(0, 0, 15, 18, PointerImage);
   ClearSurface();
   GetImage(0, 0, 15, 18, BlankImage);
@@ -71,9 +70,7 @@ void WaitMouseChange() {
   }
 }
 
-void SetMouseRatio(uint16_t horizontal, uint16_t vertical) {
-  CurrentPlatform->MouseSetRatio(horizontal, vertical);
-}
+void SetMouseRatio(uint16_t horizontal, uint16_t vertical) { CurrentPlatform->MouseSetRatio(horizontal, vertical); }
 
 void SetMouseRange(uint16_t xmin, uint16_t ymin, uint16_t xmax, uint16_t ymax) {
   CurrentPlatform->MouseSetHorizontalRange(xmin, xmax);

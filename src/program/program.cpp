@@ -28,7 +28,7 @@ ImageBlock* AllocateBlock(size_t bytes, const char* what) {
   std::memset(block, 0, bytes);
   return block;
 }
-}  // namespace
+}   // namespace
 
 void RunProgram(Platform& platform) {
   CurrentPlatform = &platform;

@@ -6,10 +6,10 @@
 #include "display/surface.h"
 #include "display/text.h"
 #include "pointer/pointer.h"
+#include "screens/editor_layout.h"
 #include "screens/editor_screen.h"
 #include "screens/palette_commands.h"
 #include "screens/save_failure_box.h"
-#include "screens/editor_layout.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 #include "state/current_state.h"
@@ -18,7 +18,7 @@ namespace {
 ImageBlock* CurrentSprite() { return SpriteBank[Editor.CurrentRow][Editor.CurrentColumn]; }
 
 void RedrawCurrentSprite() { DrawZoomGrid(ZoomGridX, ZoomGridY, Editor.CurrentRow, Editor.CurrentColumn); }
-}  // namespace
+}   // namespace
 
 std::string SpriteLabel(uint16_t row, uint16_t column) {
   if (row == 5 || row == 6) {
@@ -73,7 +73,8 @@ void PaintCell() {
   const uint16_t row = static_cast<uint16_t>((y - ZoomGridY) / 8);
   SetImagePixel(column, row, Editor.CurrentColour, CurrentSprite());
   PutImage(SpritePreviewX, SpritePreviewY, CurrentSprite());
-  Bar(8 * column + ZoomGridX, 8 * row + ZoomGridY, 8 * column + ZoomGridX + 6, 8 * row + ZoomGridY + 6, Editor.CurrentColour);
+  Bar(8 * column + ZoomGridX, 8 * row + ZoomGridY, 8 * column + ZoomGridX + 6, 8 * row + ZoomGridY + 6,
+      Editor.CurrentColour);
 }
 
 void ClearSprite() {

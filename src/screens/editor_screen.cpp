@@ -20,7 +20,7 @@ const PaletteEntry& CurrentPaletteEntry() { return Palette[Editor.CurrentColour 
 uint16_t Component(const PaletteEntry& entry, uint16_t slider) {
   return slider == 1 ? entry.R : slider == 2 ? entry.G : entry.B;
 }
-}  // namespace
+}   // namespace
 
 void SetEditorRegion(uint16_t region, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
   EditorRegions[region] = HitRect{x1, y1, x2, y2};

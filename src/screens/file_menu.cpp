@@ -95,7 +95,7 @@ void StartNewFile() {
     for (uint16_t c = 1; c <= RowCount[r]; ++c) GetImage(0, 0, 19, 22, SpriteBank[r][c]);
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t MenuHitTest(uint16_t x, uint16_t y, uint16_t count) {
   // No early exit: the last matching region wins.
@@ -144,8 +144,7 @@ void DrawFileList(uint16_t selected) {
     // A base name has at most 8 characters, exactly the width of the box.
     const std::string name = SpriteFileList[file].substr(0, ListNameCells);
     DrawText(24, y, name);
-    if (name.size() < ListNameCells)
-      Bar(static_cast<uint16_t>(24 + 8 * name.size()), y, 87, y + 7, background);
+    if (name.size() < ListNameCells) Bar(static_cast<uint16_t>(24 + 8 * name.size()), y, 87, y + 7, background);
   }
 }
 
@@ -154,8 +153,7 @@ void DrawBankPreview() {
   // colour 0 at the slot's corner.
   for (uint16_t r = 1; r <= 7; ++r)
     for (uint16_t c = 1; c <= 9; ++c)
-      PutImage(static_cast<uint16_t>(100 + 21 * (c - 1)), static_cast<uint16_t>(10 + 24 * (r - 1)),
-               SpriteBank[r][c]);
+      PutImage(static_cast<uint16_t>(100 + 21 * (c - 1)), static_cast<uint16_t>(10 + 24 * (r - 1)), SpriteBank[r][c]);
 }
 
 MenuChoice RunFileMenu() {

@@ -9,7 +9,7 @@
 // The file menu's hit regions, with the numbers of its table.
 enum MenuRegion : uint16_t {
   MenuNone = 0,
-  MenuList = 1,         // the box of file names
+  MenuList = 1,   // the box of file names
   MenuEdit = 2,
   MenuQuit = 3,
   MenuFirstSpeed = 4,   // "VERY FAST" .. "VERY SLOW" are 4..8
@@ -18,7 +18,7 @@ enum MenuRegion : uint16_t {
   MenuLast = 9,
 };
 
-extern HitRect MenuRegions[10];   // 1..9, see MenuRegion
+extern HitRect MenuRegions[10];           // 1..9, see MenuRegion
 extern const char* const SpeedNames[6];   // 1..5
 
 // What the user chose on the menu: to edit (the loaded file, or a new one named in

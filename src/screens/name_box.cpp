@@ -38,7 +38,7 @@ uint8_t ReadAcceptedKey() {
   }
 }
 
-}  // namespace
+}   // namespace
 
 void EnterFileName() {
   Bar(100, 90, 220, 115, 1);

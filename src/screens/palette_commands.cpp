@@ -3,8 +3,8 @@
 #include "display/image_block.h"
 #include "display/surface.h"
 #include "pointer/pointer.h"
-#include "screens/editor_screen.h"
 #include "screens/editor_layout.h"
+#include "screens/editor_screen.h"
 #include "screens/slider_images.h"
 #include "sprites/sprite_bank.h"
 #include "state/current_state.h"
@@ -42,7 +42,7 @@ uint16_t AdjustComponent(uint16_t region, uint16_t c) {
       return static_cast<uint16_t>((10u * c) / 11u);
   }
 }
-}  // namespace
+}   // namespace
 
 void InvertButtonField(uint16_t region) {
   // The 35 x 10 field of a four-letter button: ink 1 and field 2 swap, the

@@ -14,10 +14,8 @@ constexpr uint16_t BoxX1 = 100, BoxY1 = 90, BoxX2 = 220, BoxY2 = 115;
 constexpr uint16_t TitleY = 93, ReasonY = 102;
 constexpr int BoxPixels = (BoxX2 - BoxX1 + 1) * (BoxY2 - BoxY1 + 1);
 
-void DrawCentred(uint16_t y, std::string_view text) {
-  DrawText(static_cast<uint16_t>(160 - 4 * text.size()), y, text);
-}
-}  // namespace
+void DrawCentred(uint16_t y, std::string_view text) { DrawText(static_cast<uint16_t>(160 - 4 * text.size()), y, text); }
+}   // namespace
 
 std::string SaveFailureReason(const SaveResult& result) {
   switch (result.Failure) {

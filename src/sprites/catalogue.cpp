@@ -51,7 +51,7 @@ bool PassesSpriteTest(const std::string& base) {
   return true;
 }
 
-}  // namespace
+}   // namespace
 
 void ScanSpriteFiles() {
   SpriteFileCount = 0;

@@ -18,9 +18,8 @@ ImageBlock* Clipboard = nullptr;
 const ImageBlock PlaceholderImage[8] = {1, 0, 1, 0, 0, 0, 0, 0};
 
 const PaletteEntry DefaultPalette[16] = {
-    {0, 32, 0},  {63, 63, 63}, {0, 0, 0},   {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
-    {63, 63, 0}, {63, 0, 63},  {0, 63, 63}, {0, 0, 0},  {0, 0, 0},  {0, 0, 0},
-    {0, 0, 0},   {0, 0, 0},    {0, 0, 0},   {0, 0, 0},
+    {0, 32, 0},  {63, 63, 63}, {0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63}, {63, 63, 0}, {63, 0, 63},
+    {0, 63, 63}, {0, 0, 0},    {0, 0, 0}, {0, 0, 0},  {0, 0, 0},  {0, 0, 0},  {0, 0, 0},   {0, 0, 0},
 };
 
 namespace {
@@ -49,7 +48,7 @@ PaletteTable MakeStartingPalette() {
 
 const PaletteTable StartingTable = MakeStartingPalette();
 
-}  // namespace
+}   // namespace
 
 const PaletteEntry (&StartingPalette)[256] = StartingTable.Entries;
 
@@ -58,7 +57,7 @@ PaletteEntry Palette[256];
 namespace {
 // Runs after StartingTable, which is defined above it in this file.
 const bool PaletteStarted = (std::memcpy(Palette, StartingTable.Entries, sizeof Palette), true);
-}  // namespace
+}   // namespace
 
 int BankIndex(int row, int column) {
   if (row < 1 || row > 7 || column < 1 || column > RowCount[row]) return -1;

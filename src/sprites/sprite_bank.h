@@ -8,7 +8,7 @@
 
 constexpr int SpriteWidth = 20;
 constexpr int SpriteHeight = 23;
-constexpr int SpriteImageBytes = 464;          // ImageSize(0, 0, 19, 22)
+constexpr int SpriteImageBytes = 464;   // ImageSize(0, 0, 19, 22)
 constexpr int SpriteCount = 42;
 constexpr int SpriteBlockBytes = 20000;
 constexpr int ClipboardBytes = 4096;
@@ -19,8 +19,8 @@ extern const uint16_t RowCount[8];
 // Slots [row 1..7][column 1..9]; index 0 unused. Used slots point into the
 // SpriteBlock in bank order, spare slots at the PlaceholderImage.
 extern ImageBlock* SpriteBank[8][10];
-extern ImageBlock* SpriteBlock;      // 20000 bytes, obtained at start
-extern ImageBlock* Clipboard;        // 4096 bytes, obtained at start
+extern ImageBlock* SpriteBlock;   // 20000 bytes, obtained at start
+extern ImageBlock* Clipboard;     // 4096 bytes, obtained at start
 extern const ImageBlock PlaceholderImage[8];
 
 struct PaletteEntry {

@@ -158,7 +158,7 @@ int RotateInNewFile(const std::string& base) {
   return ReplaceFile(TempFileName(base), grf);
 }
 
-}  // namespace
+}   // namespace
 
 void LoadSpriteFile(const std::string& base) {
   BindBankSlots();

@@ -22,7 +22,7 @@ void FillBankBlank();
 enum class SaveFailure { None, DiskFull, AccessDenied, NoFileName, Other };
 struct SaveResult {
   SaveFailure Failure = SaveFailure::None;
-  int Code = 0;                 // the error code, for SaveFailure::Other
+  int Code = 0;   // the error code, for SaveFailure::Other
   bool Ok() const { return Failure == SaveFailure::None; }
 };
 SaveResult SaveSpriteFile(const std::string& base);

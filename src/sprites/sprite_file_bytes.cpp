@@ -40,8 +40,7 @@ void CheckSize(size_t size, std::vector<std::string>* problems) {
                         " short of the " + std::to_string(SpriteFileSize) + " bytes of a sprite file");
   } else if (size > SpriteFileSize) {
     problems->push_back("the file is " + sizeText + " long; the " + std::to_string(size - SpriteFileSize) +
-                        " bytes after the first " + std::to_string(SpriteFileSize) +
-                        " are no part of a sprite file");
+                        " bytes after the first " + std::to_string(SpriteFileSize) + " are no part of a sprite file");
   }
 }
 
@@ -74,14 +73,14 @@ void CheckHeaders(const SpriteFileContents& contents, std::vector<std::string>* 
     int row = 0;
     int column = 0;
     BankSlotOf(k, &row, &column);
-    problems->push_back("sprite " + std::to_string(row) + "," + std::to_string(column) +
-                        " (at byte " + std::to_string(SpriteDataOffset + SpriteImageBytes * k) +
-                        ") has the header " + std::to_string(widthMinus1) + ", " +
-                        std::to_string(heightMinus1) + " where width - 1, height - 1 must be 19, 22");
+    problems->push_back("sprite " + std::to_string(row) + "," + std::to_string(column) + " (at byte " +
+                        std::to_string(SpriteDataOffset + SpriteImageBytes * k) + ") has the header " +
+                        std::to_string(widthMinus1) + ", " + std::to_string(heightMinus1) +
+                        " where width - 1, height - 1 must be 19, 22");
   }
 }
 
-}  // namespace
+}   // namespace
 
 void BankSlotOf(int k, int* row, int* column) {
   int r = 1;

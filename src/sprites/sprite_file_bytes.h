@@ -38,9 +38,5 @@ void EncodeSpriteFile(const SpriteFileContents& contents, uint8_t* bytes);
 void BankSlotOf(int k, int* row, int* column);
 
 // Pixel (x, y) of a sprite held as an image block of 20x23.
-inline uint8_t SpritePixel(const uint8_t* sprite, int x, int y) {
-  return sprite[4 + SpriteWidth * y + x];
-}
-inline void SetSpritePixel(uint8_t* sprite, int x, int y, uint8_t value) {
-  sprite[4 + SpriteWidth * y + x] = value;
-}
+inline uint8_t SpritePixel(const uint8_t* sprite, int x, int y) { return sprite[4 + SpriteWidth * y + x]; }
+inline void SetSpritePixel(uint8_t* sprite, int x, int y, uint8_t value) { sprite[4 + SpriteWidth * y + x] = value; }

@@ -128,4 +128,4 @@ TEST_F(ImageBlockTest, ImagePixelAddressesRowsByWidth) {
   EXPECT_EQ(block[4 + 22 * 20 + 19], 0xFF);
 }
 
-}  // namespace
+}   // namespace

@@ -17,7 +17,9 @@ class SurfaceTest : public ::testing::Test {
 };
 
 TEST_F(SurfaceTest, PutPixelKeepsOverlayBitsAndOrsTheWholeColourByte) {
-  struct Case { uint8_t old, colour, expected; };
+  struct Case {
+    uint8_t old, colour, expected;
+  };
   const Case cases[] = {{0x83, 5, 0x85}, {0x40, 5, 0x45}, {0x00, 5, 0x05}, {0x80, 0x45, 0xC5}};
   for (const Case& c : cases) {
     At(17, 33) = c.old;
@@ -122,4 +124,4 @@ TEST(DisplayStart, InitDisplayKeepsTheStartModeAndSelectsTheScreen) {
   EXPECT_EQ(machine.DacRegisters()[32].B, 63);   // first ring starts at blue
 }
 
-}  // namespace
+}   // namespace

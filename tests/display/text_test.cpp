@@ -55,4 +55,4 @@ TEST_F(TextTest, BiosTextWritesWholeBytesInColour23AndAdvancesTheCursor) {
   EXPECT_EQ(Machine.CursorRow(), 1);
 }
 
-}  // namespace
+}   // namespace

@@ -15,9 +15,9 @@ namespace e2e {
 using ::TempFolder;
 
 struct ScriptRun {
-  int Status = -1;      // exit status of grfedit-script
-  std::string Out;      // its stdout
-  std::string Err;      // its stderr
+  int Status = -1;   // exit status of grfedit-script
+  std::string Out;   // its stdout
+  std::string Err;   // its stderr
 };
 
 // Writes `script` to a file in `folder` and runs grfedit-script on it, with the
@@ -25,7 +25,7 @@ struct ScriptRun {
 ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script);
 
 struct ScreenDump {
-  std::vector<uint8_t> Pixels;              // 64000 whole bytes
+  std::vector<uint8_t> Pixels;   // 64000 whole bytes
   std::array<std::array<uint8_t, 3>, 256> Dac{};
   uint8_t At(int x, int y) const { return Pixels[x + 320 * y]; }
   uint8_t Colour(int x, int y) const { return At(x, y) & 0x3F; }
@@ -51,4 +51,4 @@ struct SpriteFileBytes {
   void Save(const std::filesystem::path& file) const;
 };
 
-}  // namespace e2e
+}   // namespace e2e

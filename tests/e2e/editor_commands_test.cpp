@@ -23,12 +23,13 @@ e2e::SpriteFileBytes SolidFile() {
 int SolidColour(int k) { return k == 0 ? 2 : k % 16; }
 
 TEST(EditorCommands, PaintingSetsTheCellUnderEachReadingGapsIncluded) {
-  struct Case { int x, y, column, row; };
+  struct Case {
+    int x, y, column, row;
+  };
   // Each cell owns its 7x7 square and the gap to its right and below. The
   // mouse reaches y = 182 at most, inside the last row.
-  const Case cases[] = {{2, 2, 0, 0},       {8, 8, 0, 0},      {9, 30, 0, 3},      {10, 30, 1, 3},
-                        {161, 100, 19, 12}, {60, 182, 7, 22},  {161, 182, 19, 22}, {100, 9, 12, 0},
-                        {100, 10, 12, 1}};
+  const Case cases[] = {{2, 2, 0, 0},     {8, 8, 0, 0},       {9, 30, 0, 3},   {10, 30, 1, 3},  {161, 100, 19, 12},
+                        {60, 182, 7, 22}, {161, 182, 19, 22}, {100, 9, 12, 0}, {100, 10, 12, 1}};
   e2e::TempFolder dir;
   SolidFile().Save(dir / "A.GRF");
   std::string script = EnterEditor;
@@ -74,8 +75,8 @@ TEST(EditorCommands, ClearCopyAndPasteMoveWholeSprites) {
   // step back and paste it over sprite 0; step to sprite 2 and clear it to 7.
   const std::string script = EnterEditor + ClickColour(7) + ClickButton(12) + ClickButton(19) + ClickButton(13) +
                              "mouse 150 190\n" + Dump("copied") + ClickButton(18) + ClickButton(14) +
-                             "mouse 150 190\n" + Dump("pasted") + ClickButton(19) + ClickButton(19) +
-                             ClickButton(12) + ClickButton(17);
+                             "mouse 150 190\n" + Dump("pasted") + ClickButton(19) + ClickButton(19) + ClickButton(12) +
+                             ClickButton(17);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   auto sprite1 = [](int x, int y) { return x == 3 && y == 4 ? 9 : SolidColour(1); };
@@ -174,11 +175,11 @@ TEST(EditorCommands, MenuDropsUnsavedEditsAndTheNextVisitStartsAtTheFirstSlot) {
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump d = e2e::LoadDump(dir / "d");
-  const ScreenModel want = EditorScreen([](int, int) { return SolidColour(0); }, [](int, int) { return 0; },
-                                        {0, 0, 0}, 0, "T 01 ");
+  const ScreenModel want =
+      EditorScreen([](int, int) { return SolidColour(0); }, [](int, int) { return 0; }, {0, 0, 0}, 0, "T 01 ");
   EXPECT_TRUE(SameColours(d, want));
   EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == SolidFile().Bytes);
   EXPECT_FALSE(std::filesystem::exists(dir / "A.BAK"));
 }
 
-}  // namespace
+}   // namespace

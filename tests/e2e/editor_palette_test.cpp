@@ -37,7 +37,11 @@ std::string JitteryPress(int region) {
 }
 
 TEST(EditorPalette, IntPlusAndMinusActOncePerPress) {
-  struct Case { Colour colour; int region; Rgb after; };
+  struct Case {
+    Colour colour;
+    int region;
+    Rgb after;
+  };
   const Case cases[] = {
       {{3, {57, 9, 10}}, 8, {62, 9, 11}},   // 0..9 stay, 10 -> 11, 57 -> 62
       {{4, {58, 63, 0}}, 8, {63, 63, 0}},   // 58 and above end at 63
@@ -160,4 +164,4 @@ TEST(EditorPalette, CopyAndSoftInvertTheirButtonWhileWaitingForTheSecondColour) 
   for (int k = 0; k <= 5; ++k) EXPECT_EQ(FromFile(saved, k), want[k]) << k;
 }
 
-}  // namespace
+}   // namespace

@@ -22,8 +22,7 @@ std::vector<uint8_t> OriginalFile() {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) {
       if (x >= x1 && x <= x2 && y >= y1 && y <= y2) continue;
-      if (a.Colour(x, y) != b.Colour(x, y))
-        return ::testing::AssertionFailure() << "differs at " << x << "," << y;
+      if (a.Colour(x, y) != b.Colour(x, y)) return ::testing::AssertionFailure() << "differs at " << x << "," << y;
     }
   return ::testing::AssertionSuccess();
 }
@@ -92,14 +91,16 @@ TEST(EditorSave, AFullDiskShowsTheBoxKeepsTheWorkAndLetsASecondSaveSucceed) {
 }
 
 TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
-  struct Case { std::string fail, reason; };
-  const Case cases[] = {{"fail write 101\n", "DISK FULL"}, {"fail create 5\n", "NO ACCESS"},
-                        {"fail create 4\n", "ERROR 4"}};
+  struct Case {
+    std::string fail, reason;
+  };
+  const Case cases[] = {
+      {"fail write 101\n", "DISK FULL"}, {"fail create 5\n", "NO ACCESS"}, {"fail create 4\n", "ERROR 4"}};
   for (const Case& c : cases) {
     e2e::TempFolder dir;
     e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") +
-                               Click(150, 150) + "mouse 150 150\n" + Dump("after");
+    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") + Click(150, 150) +
+                               "mouse 150 150\n" + Dump("after");
     const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), c.reason));
@@ -111,8 +112,8 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
 TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) + ClickButton(17) + Dump("box") +
-                             Click(150, 150) + "mouse 150 150\n" + Dump("after");
+  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) + ClickButton(17) +
+                             Dump("box") + Click(150, 150) + "mouse 150 150\n" + Dump("after");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));
@@ -130,4 +131,4 @@ TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
   EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile());
 }
 
-}  // namespace
+}   // namespace

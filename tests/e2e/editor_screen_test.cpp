@@ -30,8 +30,8 @@ TEST(EditorScreen, EntryDrawsExactlyTheScreenMap) {
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), EnterEditor + "mouse 150 190\n" + Dump("d"));
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump d = e2e::LoadDump(dir / "d");
-  const ScreenModel want = EditorScreen([](int x, int y) { return Pattern(0, x, y); },
-                                        [](int, int) { return 0; }, {10, 21, 63}, 0, "T 01 ");
+  const ScreenModel want =
+      EditorScreen([](int x, int y) { return Pattern(0, x, y); }, [](int, int) { return 0; }, {10, 21, 63}, 0, "T 01 ");
   EXPECT_TRUE(SameColours(d, want));
   // The palette shows through the colour registers.
   EXPECT_EQ(d.Dac[9][2], 62);
@@ -43,8 +43,8 @@ TEST(EditorScreen, PickingAColourMovesTheOutlineAndTheKnobsOnly) {
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), EnterEditor + Click(200, 95) + Dump("d"));
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump d = e2e::LoadDump(dir / "d");
-  const ScreenModel want = EditorScreen([](int x, int y) { return Pattern(0, x, y); },
-                                        [](int, int) { return 0; }, {3, 0, 62}, 9, "T 01 ");
+  const ScreenModel want =
+      EditorScreen([](int x, int y) { return Pattern(0, x, y); }, [](int, int) { return 0; }, {3, 0, 62}, 9, "T 01 ");
   EXPECT_TRUE(SameColours(d, want));
   int outlined = 0;
   for (int k = 0; k < 16; ++k) {
@@ -58,7 +58,10 @@ TEST(EditorScreen, PickingAColourMovesTheOutlineAndTheKnobsOnly) {
 // Each probe clicks one pixel with colour 5 current and then saves, so the file
 // tells whether the click painted, cleared or did nothing.
 TEST(EditorScreen, ClicksAtRegionEdgesHitOrMissAsStated) {
-  struct Probe { int x, y; bool clears; };
+  struct Probe {
+    int x, y;
+    bool clears;
+  };
   const Button& clear = ButtonOf(12);
   const Probe probes[] = {{clear.X1(), clear.Y1(), true},      {clear.X2(), clear.Y2(), true},
                           {clear.X1() - 1, clear.Y1(), false}, {clear.X1(), clear.Y1() - 1, false},
@@ -81,4 +84,4 @@ TEST(EditorScreen, ClicksAtRegionEdgesHitOrMissAsStated) {
   }
 }
 
-}  // namespace
+}   // namespace

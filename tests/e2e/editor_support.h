@@ -47,10 +47,9 @@ struct Button {
 };
 inline const std::vector<Button>& Buttons() {
   static const std::vector<Button> all = {
-      {6, 23, 21, "HELL+"}, {7, 23, 23, "HELL-"}, {8, 30, 21, "INT+"},     {9, 30, 23, "INT-"},
-      {10, 36, 21, "COPY"}, {11, 36, 2, "MENU"},  {12, 23, 4, "CLEAR"},    {13, 27, 6, " \x1A "},
-      {14, 27, 8, " \x1B "}, {15, 36, 23, "SOFT"}, {17, 36, 6, "SAVE"},    {18, 23, 2, "\x1B"},
-      {19, 31, 2, "\x1A"}};
+      {6, 23, 21, "HELL+"}, {7, 23, 23, "HELL-"}, {8, 30, 21, "INT+"},   {9, 30, 23, "INT-"},   {10, 36, 21, "COPY"},
+      {11, 36, 2, "MENU"},  {12, 23, 4, "CLEAR"}, {13, 27, 6, " \x1A "}, {14, 27, 8, " \x1B "}, {15, 36, 23, "SOFT"},
+      {17, 36, 6, "SAVE"},  {18, 23, 2, "\x1B"},  {19, 31, 2, "\x1A"}};
   return all;
 }
 inline const Button& ButtonOf(int region) {
@@ -119,8 +118,7 @@ struct ScreenModel {
 // The editor as entry leaves it, for a current sprite, a clipboard, the current
 // colour's components and the label.
 template <typename Sprite, typename Clip>
-ScreenModel EditorScreen(Sprite sprite, Clip clipboard, std::array<int, 3> rgb, int current,
-                         const std::string& label) {
+ScreenModel EditorScreen(Sprite sprite, Clip clipboard, std::array<int, 3> rgb, int current, const std::string& label) {
   ScreenModel m;
   for (int i = 1; i <= 3; ++i) {
     const int y = 96 + 16 * i;
@@ -155,4 +153,4 @@ inline ::testing::AssertionResult SameColours(const e2e::ScreenDump& d, const Sc
   return ::testing::AssertionFailure() << bad << " pixels differ:" << where;
 }
 
-}  // namespace editor_e2e
+}   // namespace editor_e2e

@@ -138,11 +138,11 @@ TEST(FileMenu, NewFileSetsColoursZeroToFifteenAndKeepsTheRest) {
   MakeFiles(dir, 1);
   // The next menu cannot open the file again (the catalogue's open passes, the
   // load's fails), so it shows the palette that NEW FILE left.
-  const ScreenDump d = RunAndDump(dir, "click " + NewFileButton + "\ntype newone\nfail open 2 1\nkey enter\n" +
-                                            LeaveEditor + Park);
-  const int newColours[16][3] = {{0, 32, 0}, {63, 63, 63}, {0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
-                                 {63, 63, 0}, {63, 0, 63}, {0, 63, 63}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-                                 {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0}};
+  const ScreenDump d =
+      RunAndDump(dir, "click " + NewFileButton + "\ntype newone\nfail open 2 1\nkey enter\n" + LeaveEditor + Park);
+  const int newColours[16][3] = {{0, 32, 0},  {63, 63, 63}, {0, 0, 0},   {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
+                                 {63, 63, 0}, {63, 0, 63},  {0, 63, 63}, {0, 0, 0},  {0, 0, 0},  {0, 0, 0},
+                                 {0, 0, 0},   {0, 0, 0},    {0, 0, 0},   {0, 0, 0}};
   for (int i = 0; i < 256; ++i) {
     if (i >= 32 && i <= 63) continue;
     SCOPED_TRACE(i);
@@ -202,8 +202,8 @@ struct ScrollCase {
   const char* What;
   int Count;
   std::string Script;
-  int Offset;       // names above the box
-  int Highlight;    // 1-based visible line
+  int Offset;      // names above the box
+  int Highlight;   // 1-based visible line
   int LoadedSeed;
 };
 
@@ -235,10 +235,10 @@ TEST(FileMenu, LongListsScrollSoThatEveryNameCanBeLoaded) {
     const ScreenDump d = RunAndDump(dir, c.Script + Park);
     const int shown = std::min(c.Count, 10);
     // The whole screen: no line is drawn outside the box.
-    EXPECT_TRUE(e2e::SameColours(d, e2e::SeededMenu(c.LoadedSeed, Slice(NamesFor(c.Count), c.Offset, shown),
-                                                    c.Highlight - 1)));
+    EXPECT_TRUE(
+        e2e::SameColours(d, e2e::SeededMenu(c.LoadedSeed, Slice(NamesFor(c.Count), c.Offset, shown), c.Highlight - 1)));
     EXPECT_TRUE(e2e::ShowsColoursOf(d, c.LoadedSeed));
   }
 }
 
-}  // namespace
+}   // namespace

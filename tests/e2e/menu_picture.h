@@ -127,8 +127,8 @@ inline Picture SeededMenu(int seed, const std::vector<std::string>& lines, int h
 }
 
 // Compares the colour bits of a dump with a picture inside a rectangle.
-inline ::testing::AssertionResult SameColours(const ScreenDump& d, const Picture& p, int x1 = 0,
-                                              int y1 = 0, int x2 = 319, int y2 = 199) {
+inline ::testing::AssertionResult SameColours(const ScreenDump& d, const Picture& p, int x1 = 0, int y1 = 0,
+                                              int x2 = 319, int y2 = 199) {
   int wrong = 0;
   std::ostringstream where;
   for (int y = y1; y <= y2; ++y)
@@ -165,4 +165,4 @@ inline std::array<int, 2> PointerCorner(const ScreenDump& d) {
   return {minX, minY};
 }
 
-}  // namespace e2e
+}   // namespace e2e

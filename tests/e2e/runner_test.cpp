@@ -45,7 +45,7 @@ TEST(ScriptRunner, DumpHoldsTheScreenAndTheColourRegisters) {
   EXPECT_EQ(png[1], 'P');
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -81,4 +81,4 @@ TEST(ScriptRunner, ClosingTheWindowEndsTheProgramLikeQuit) {
   EXPECT_EQ(run.Out.find("script ended"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

@@ -130,11 +130,9 @@ TEST_F(FileServicesTest, ParseFileServiceKnowsEveryWord) {
     const char* Word;
     FileService Service;
   } cases[] = {
-      {"open", FileService::Open},     {"create", FileService::Create},
-      {"read", FileService::Read},     {"write", FileService::Write},
-      {"flush", FileService::Flush},   {"close", FileService::Close},
-      {"delete", FileService::Delete}, {"rename", FileService::Rename},
-      {"search", FileService::Search},
+      {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
+      {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
+      {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
   };
   for (const Case& c : cases) {
     FileService service = FileService::Search;
@@ -155,12 +153,8 @@ int CallService(FileService service) {
   uint8_t byte = 0;
   int code = FileOk;
   switch (service) {
-    case FileService::Open:
-      code = OpenFile("A.GRF", &handle);
-      break;
-    case FileService::Create:
-      code = CreateFile("NEW.GRF", &handle);
-      break;
+    case FileService::Open: code = OpenFile("A.GRF", &handle); break;
+    case FileService::Create: code = CreateFile("NEW.GRF", &handle); break;
     case FileService::Read:
       if (OpenFile("A.GRF", &handle) != FileOk) return -1;
       code = ReadFile(handle, &byte, 1, &got);
@@ -176,9 +170,7 @@ int CallService(FileService service) {
     case FileService::Close:
       if (OpenFile("A.GRF", &handle) != FileOk) return -1;
       return CloseFile(handle);
-    case FileService::Delete:
-      WriteBytes("GONE.GRF", {0});
-      return DeleteFile("GONE.GRF");
+    case FileService::Delete: WriteBytes("GONE.GRF", {0}); return DeleteFile("GONE.GRF");
     case FileService::Rename:
       WriteBytes("OLD.GRF", {0});
       code = RenameFile("OLD.GRF", "MOVED.GRF");
@@ -196,9 +188,8 @@ int CallService(FileService service) {
 
 TEST_F(FileServicesTest, InjectedFailureSkipsThenFailsThenPasses) {
   for (FileService service :
-       {FileService::Open, FileService::Create, FileService::Read, FileService::Write,
-        FileService::Flush, FileService::Close, FileService::Delete, FileService::Rename,
-        FileService::Search}) {
+       {FileService::Open, FileService::Create, FileService::Read, FileService::Write, FileService::Flush,
+        FileService::Close, FileService::Delete, FileService::Rename, FileService::Search}) {
     SCOPED_TRACE(static_cast<int>(service));
     WriteBytes("A.GRF", {1, 2, 3});
     InjectFileFailure(service, ErrorDiskFull, 2, 3);
@@ -253,4 +244,4 @@ TEST_F(FileServicesTest, TimesZeroAndClearEndInjection) {
   EXPECT_EQ(CallService(FileService::Delete), FileOk);
 }
 
-}  // namespace
+}   // namespace

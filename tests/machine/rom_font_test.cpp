@@ -45,7 +45,7 @@ int TallestColumn(int code) {
   return tallest;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(RomFont, BlankIsEmptyAndEveryPrintableCharacterHasInk) {
   EXPECT_FALSE(HasInk(' '));
@@ -90,8 +90,7 @@ TEST(RomFont, ArrowsPointRightAndLeftAsMirrorImages) {
   // Mirrored within the seven inked columns, so both keep the blank right edge.
   for (int row = 0; row <= 7; ++row) {
     for (int column = 0; column <= 6; ++column) {
-      EXPECT_EQ(IsInk(left, row, column), IsInk(right, row, 6 - column))
-          << "row " << row << " column " << column;
+      EXPECT_EQ(IsInk(left, row, column), IsInk(right, row, 6 - column)) << "row " << row << " column " << column;
     }
   }
 }

@@ -124,12 +124,12 @@ TEST(MouseDriver, RatioIsMickeysPerEightUnitsAndKeepsRemainders) {
   d.SetRatio(5, 25);          // VERY SLOW
   d.Move(10, 10);
   EXPECT_EQ(d.X, 440 + 16);
-  EXPECT_EQ(d.Y, 108 + 3);    // 80 / 25 = 3, remainder kept
+  EXPECT_EQ(d.Y, 108 + 3);   // 80 / 25 = 3, remainder kept
   d.Move(0, 10);
-  EXPECT_EQ(d.Y, 111 + 3);    // (5 + 80) / 25 = 3
+  EXPECT_EQ(d.Y, 111 + 3);   // (5 + 80) / 25 = 3
   d.Move(-100000, 100000);
   EXPECT_EQ(d.X, 0);
   EXPECT_EQ(d.Y, 182);
 }
 
-}  // namespace
+}   // namespace

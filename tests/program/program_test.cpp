@@ -8,9 +8,9 @@
 #include "pointer/pointer.h"
 #include "program/program.h"
 #include "screens/slider_images.h"
-#include "state/current_state.h"
 #include "sprites/catalogue.h"
 #include "sprites/sprite_bank.h"
+#include "state/current_state.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 
@@ -96,4 +96,4 @@ TEST(Shutdown, RestoresTheSavedModeAndExitsWithZero) {
   EXPECT_GE(machine.Retraces, 32);
 }
 
-}  // namespace
+}   // namespace

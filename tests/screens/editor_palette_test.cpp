@@ -31,17 +31,40 @@ class PaletteCommandsTest : public EditorFixture {
 };
 
 TEST_F(PaletteCommandsTest, EachAdjustmentFollowsItsRuleOnEveryComponentAlone) {
-  struct Case { uint16_t region, in, out; };
-  const Case cases[] = {
-      // "HELL+": one up, at most 63; a 16-bit 65535 wraps to 0.
-      {6, 0, 1}, {6, 10, 11}, {6, 62, 63}, {6, 63, 63}, {6, 64, 63}, {6, 65535, 0},
-      // "HELL-": one down, 0 stays 0, anything above 64 lands on 0.
-      {7, 0, 0}, {7, 10, 9}, {7, 63, 62}, {7, 64, 63}, {7, 100, 0},
-      // "INT+": 11/10 with the product cut to 16 bits, at most 63.
-      {8, 0, 0}, {8, 9, 9}, {8, 10, 11}, {8, 40, 44}, {8, 57, 62}, {8, 58, 63}, {8, 63, 63}, {8, 6000, 46},
-      // "INT-": 10/11 exactly, no limit.
-      {9, 63, 57}, {9, 44, 40}, {9, 11, 10}, {9, 33, 30}, {9, 55, 50}, {9, 10, 9}, {9, 1, 0},
-      {9, 65535, 59577}};
+  struct Case {
+    uint16_t region, in, out;
+  };
+  const Case cases[] = {// "HELL+": one up, at most 63; a 16-bit 65535 wraps to 0.
+                        {6, 0, 1},
+                        {6, 10, 11},
+                        {6, 62, 63},
+                        {6, 63, 63},
+                        {6, 64, 63},
+                        {6, 65535, 0},
+                        // "HELL-": one down, 0 stays 0, anything above 64 lands on 0.
+                        {7, 0, 0},
+                        {7, 10, 9},
+                        {7, 63, 62},
+                        {7, 64, 63},
+                        {7, 100, 0},
+                        // "INT+": 11/10 with the product cut to 16 bits, at most 63.
+                        {8, 0, 0},
+                        {8, 9, 9},
+                        {8, 10, 11},
+                        {8, 40, 44},
+                        {8, 57, 62},
+                        {8, 58, 63},
+                        {8, 63, 63},
+                        {8, 6000, 46},
+                        // "INT-": 10/11 exactly, no limit.
+                        {9, 63, 57},
+                        {9, 44, 40},
+                        {9, 11, 10},
+                        {9, 33, 30},
+                        {9, 55, 50},
+                        {9, 10, 9},
+                        {9, 1, 0},
+                        {9, 65535, 59577}};
   Editor.CurrentColour = 3;
   for (const Case& c : cases) {
     // R carries the case, G and B fixed witnesses that each component is limited alone.
@@ -54,7 +77,10 @@ TEST_F(PaletteCommandsTest, EachAdjustmentFollowsItsRuleOnEveryComponentAlone) {
 }
 
 TEST_F(PaletteCommandsTest, EdgeColoursOfHellPlusAndMinus) {
-  struct Case { uint16_t region; PaletteEntry in, out; };
+  struct Case {
+    uint16_t region;
+    PaletteEntry in, out;
+  };
   const Case cases[] = {{6, {63, 10, 0}, {63, 11, 1}}, {7, {0, 10, 63}, {0, 9, 62}}};
   Editor.CurrentColour = 5;
   for (const Case& c : cases) {
@@ -93,7 +119,9 @@ TEST_F(PaletteCommandsTest, HellStepsOncePerPassWhileHeldIntOncePerPress) {
 }
 
 TEST_F(PaletteCommandsTest, DraggingAKnobKeepsItsGrabDistanceAndStopsAtTheEnds) {
-  struct Case { uint16_t start, grab, to, knob; };
+  struct Case {
+    uint16_t start, grab, to, knob;
+  };
   // The knob's left edge starts at 170 + 2 * start; the pointer grabs it `grab`
   // pixels right of that edge and is dragged to x = `to`.
   const Case cases[] = {{0, 3, 250, 247}, {0, 3, 0, 170}, {0, 3, 304, 296}, {20, 5, 215, 210}, {20, 5, 301, 296}};
@@ -143,7 +171,10 @@ TEST_F(PaletteCommandsTest, PickColourMovesTheOutlineAndTheKnobs) {
 }
 
 TEST_F(PaletteCommandsTest, SoftBlendsFromTheLowerIndexWhicheverIsCurrent) {
-  struct Case { uint16_t current, target; std::vector<uint16_t> ramp; };
+  struct Case {
+    uint16_t current, target;
+    std::vector<uint16_t> ramp;
+  };
   // Only R is set; the ramp lists R of entries lo..hi after the blend.
   const Case cases[] = {{1, 5, {63, 47, 31, 15, 0}},
                         {4, 1, {14, 9, 5, 1}},
@@ -226,4 +257,4 @@ TEST_F(PaletteCommandsTest, InvertButtonFieldSwapsInkAndFieldAndUndoesItself) {
   EXPECT_TRUE(std::equal(before.begin(), before.end(), Machine.Screen()));
 }
 
-}  // namespace
+}   // namespace

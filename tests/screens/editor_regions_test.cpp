@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "display/image_block.h"
+#include "pointer/pointer.h"
 #include "screens/editor_commands.h"
 #include "screens/editor_screen.h"
 #include "screens/editor_test_machine.h"
 #include "screens/palette_commands.h"
-#include "display/image_block.h"
-#include "pointer/pointer.h"
 
 namespace {
 
@@ -18,11 +18,10 @@ struct Button {
   std::string caption;
 };
 // Caption cells of the thirteen buttons.
-const Button Buttons[] = {
-    {6, 23, 21, "HELL+"}, {7, 23, 23, "HELL-"}, {8, 30, 21, "INT+"},    {9, 30, 23, "INT-"},
-    {10, 36, 21, "COPY"}, {11, 36, 2, "MENU"},  {12, 23, 4, "CLEAR"},   {13, 27, 6, " \x1A "},
-    {14, 27, 8, " \x1B "}, {15, 36, 23, "SOFT"}, {17, 36, 6, "SAVE"},   {18, 23, 2, "\x1B"},
-    {19, 31, 2, "\x1A"}};
+const Button Buttons[] = {{6, 23, 21, "HELL+"},  {7, 23, 23, "HELL-"}, {8, 30, 21, "INT+"},  {9, 30, 23, "INT-"},
+                          {10, 36, 21, "COPY"},  {11, 36, 2, "MENU"},  {12, 23, 4, "CLEAR"}, {13, 27, 6, " \x1A "},
+                          {14, 27, 8, " \x1B "}, {15, 36, 23, "SOFT"}, {17, 36, 6, "SAVE"},  {18, 23, 2, "\x1B"},
+                          {19, 31, 2, "\x1A"}};
 
 class EditorRegionsTest : public EditorFixture {};
 
@@ -36,7 +35,10 @@ TEST_F(EditorRegionsTest, ButtonRectanglesCoverTheCaptionPlusOneColumnAndRow) {
     EXPECT_EQ(r.y1, y1) << b.region;
     EXPECT_EQ(r.x2, x2) << b.region;
     EXPECT_EQ(r.y2, y2) << b.region;
-    struct Probe { int x, y; bool hit; };
+    struct Probe {
+      int x, y;
+      bool hit;
+    };
     const Probe probes[] = {{x1, y1, true},      {x2, y2, true},      {x1, y2, true},
                             {x2, y1, true},      {x1 - 1, y1, false}, {x1, y1 - 1, false},
                             {x2 + 1, y2, false}, {x2, y2 + 1, false}, {x1 - 2, y1 - 2, false}};
@@ -47,18 +49,22 @@ TEST_F(EditorRegionsTest, ButtonRectanglesCoverTheCaptionPlusOneColumnAndRow) {
 
 TEST_F(EditorRegionsTest, FixedRegionsEdgesAndTheLonelyPixelOfRegionSixteen) {
   EnterEditor();
-  struct Probe { uint16_t x, y, region; };
-  const Probe probes[] = {
-      {2, 2, 4},      {161, 185, 4},  {161, 2, 4},   {2, 185, 4},   {162, 100, 0}, {100, 186, 0},
-      {1, 100, 0},    {100, 1, 0},    {184, 80, 5},  {311, 99, 5},  {183, 90, 0},  {200, 79, 0},
-      {312, 90, 0},   {200, 100, 0},  {0, 0, 16},    {1, 0, 0},     {0, 1, 0},
-      {180, 50, 0},   {250, 50, 0},   {200, 12, 0},  {315, 115, 0}, {250, 115, 0}};   // previews, label, letter, track
+  struct Probe {
+    uint16_t x, y, region;
+  };
+  const Probe
+      probes[] = {{2, 2, 4},    {161, 185, 4}, {161, 2, 4},   {2, 185, 4},  {162, 100, 0}, {100, 186, 0},
+                  {1, 100, 0},  {100, 1, 0},   {184, 80, 5},  {311, 99, 5}, {183, 90, 0},  {200, 79, 0},
+                  {312, 90, 0}, {200, 100, 0}, {0, 0, 16},    {1, 0, 0},    {0, 1, 0},     {180, 50, 0},
+                  {250, 50, 0}, {200, 12, 0},  {315, 115, 0}, {250, 115, 0}};   // previews, label, letter, track
   for (const Probe& p : probes) EXPECT_EQ(EditorHitTest(p.x, p.y), p.region) << p.x << "," << p.y;
 }
 
 TEST_F(EditorRegionsTest, KnobRegionsFollowTheComponentsOfTheCurrentColour) {
   EnterEditor();
-  struct Case { uint16_t r, g, b; };
+  struct Case {
+    uint16_t r, g, b;
+  };
   const Case cases[] = {{0, 0, 0}, {63, 17, 1}, {5, 63, 40}};
   for (const Case& c : cases) {
     Palette[Editor.CurrentColour] = {c.r, c.g, c.b};
@@ -84,7 +90,9 @@ TEST_F(EditorRegionsTest, KnobRegionsFollowTheComponentsOfTheCurrentColour) {
 
 TEST_F(EditorRegionsTest, PaintingSetsTheCellWhoseSquareOrFollowingGapIsUnderThePointer) {
   EnterEditor();
-  struct Case { uint16_t x, y, column, row; };
+  struct Case {
+    uint16_t x, y, column, row;
+  };
   const Case cases[] = {{9, 2, 0, 0}, {10, 2, 1, 0}, {161, 185, 19, 22}, {2, 185, 0, 22}, {161, 9, 19, 0}};
   for (const Case& c : cases) {
     Editor.CurrentColour = static_cast<uint16_t>(c.column % 15 + 1);
@@ -104,18 +112,23 @@ TEST_F(EditorRegionsTest, PaintingSetsTheCellWhoseSquareOrFollowingGapIsUnderThe
 }
 
 TEST(ColourAt, CellsAreSixteenWideAndTenHigh) {
-  struct Case { uint16_t x, y, colour; };
+  struct Case {
+    uint16_t x, y, colour;
+  };
   const Case cases[] = {{200, 95, 9}, {311, 99, 15}, {184, 80, 0}, {199, 89, 0}, {200, 89, 1},
                         {199, 90, 8}, {295, 80, 6},  {296, 80, 7}, {296, 90, 15}};
   for (const Case& c : cases) EXPECT_EQ(ColourAt(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
 TEST(SpriteLabel, NamesEverySlotInFiveCharacters) {
-  struct Case { uint16_t row, column; const char* label; };
+  struct Case {
+    uint16_t row, column;
+    const char* label;
+  };
   const Case cases[] = {{1, 1, "T 01 "}, {1, 9, "T 09 "}, {2, 1, "T 10 "}, {3, 9, "T 27 "},
                         {4, 1, "T 28 "}, {4, 4, "T 31 "}, {5, 1, "G 1/1"}, {5, 4, "G 1/4"},
                         {6, 1, "G 2/1"}, {6, 4, "G 2/4"}, {7, 1, "T 32 "}, {7, 3, "T 34 "}};
   for (const Case& c : cases) EXPECT_EQ(SpriteLabel(c.row, c.column), c.label);
 }
 
-}  // namespace
+}   // namespace

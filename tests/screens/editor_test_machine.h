@@ -14,8 +14,8 @@
 #include "display/surface.h"
 #include "pointer/pointer.h"
 #include "screens/slider_images.h"
-#include "state/current_state.h"
 #include "sprites/sprite_bank.h"
+#include "state/current_state.h"
 #include "support/test_platform.h"
 
 struct MouseStep {

@@ -12,10 +12,10 @@
 
 #include "display/image_block.h"
 #include "pointer/pointer.h"
-#include "screens/file_menu.h"
 #include "program/program.h"
-#include "state/current_state.h"
+#include "screens/file_menu.h"
 #include "sprites/sprite_bank.h"
+#include "state/current_state.h"
 #include "support/temp_folder.h"
 #include "support/test_platform.h"
 
@@ -80,9 +80,9 @@ TEST_F(NewFileTest, LeavesDefaultColoursBlankSpritesAndAClearScreen) {
   ChooseNewFile({'n', 'e', 'w', 13});
   EXPECT_EQ(Files.CurrentFileName, "NEW");
   EXPECT_EQ(Files.SelectedFile, 1);
-  const int newColours[16][3] = {{0, 32, 0}, {63, 63, 63}, {0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
-                                 {63, 63, 0}, {63, 0, 63}, {0, 63, 63}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-                                 {0, 0, 0},   {0, 0, 0},   {0, 0, 0},   {0, 0, 0}};
+  const int newColours[16][3] = {{0, 32, 0},  {63, 63, 63}, {0, 0, 0},   {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
+                                 {63, 63, 0}, {63, 0, 63},  {0, 63, 63}, {0, 0, 0},  {0, 0, 0},  {0, 0, 0},
+                                 {0, 0, 0},   {0, 0, 0},    {0, 0, 0},   {0, 0, 0}};
   for (int i = 0; i < 256; ++i) {
     SCOPED_TRACE(i);
     const int expected[3] = {i < 16 ? newColours[i][0] : i % 64, i < 16 ? newColours[i][1] : 63 - i % 64,
@@ -131,4 +131,4 @@ TEST_F(NewFileTest, TheBoxHandsOnExactlyWhatANameCanHold) {
   }
 }
 
-}  // namespace
+}   // namespace

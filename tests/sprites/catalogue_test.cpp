@@ -91,15 +91,15 @@ TEST_F(CatalogueTest, SecondOfThreeFailingLeavesFirstAndThird) {
 // places. Twelve good files sorted after them must all be listed.
 TEST_F(CatalogueTest, OnlyBaseDotGrfNamesAreCandidates) {
   const char* others[] = {
-      "GRF",            // no extension
-      "GRFDATA",        // begins with the letters GRF
-      "0.GR",  "0.GRX", "0.grf", "0.Grf", "0.GRF.BAK",
-      "0.A.GRF",        // the characters after the first "." are A.GRF
-      "012345678.GRF",  // base of nine characters
-      "0 1.GRF",        // blank in the base
-      "0\x7f.GRF",      // not printable
-      "0\xc3\xa9.GRF",  // not ASCII
-      ".GRF",           // empty base
+      "GRF",       // no extension
+      "GRFDATA",   // begins with the letters GRF
+      "0.GR",          "0.GRX", "0.grf", "0.Grf", "0.GRF.BAK",
+      "0.A.GRF",         // the characters after the first "." are A.GRF
+      "012345678.GRF",   // base of nine characters
+      "0 1.GRF",         // blank in the base
+      "0\x7f.GRF",       // not printable
+      "0\xc3\xa9.GRF",   // not ASCII
+      ".GRF",            // empty base
   };
   for (const char* name : others) WriteBytes(name, GoodFile());
   std::filesystem::create_directory("0DIR.GRF");
@@ -216,4 +216,4 @@ TEST_F(CatalogueTest, SavedFileAppearsAtItsPlaceAfterTheNextScan) {
   SpriteBlock = savedBlock;
 }
 
-}  // namespace
+}   // namespace

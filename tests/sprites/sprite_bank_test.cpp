@@ -20,12 +20,9 @@ class PaletteSnapshot : public ::testing::Environment {
  public:
   void SetUp() override { std::memcpy(PaletteBeforeTests, Palette, sizeof Palette); }
 };
-[[maybe_unused]] ::testing::Environment* const Snapshot =
-    ::testing::AddGlobalTestEnvironment(new PaletteSnapshot);
+[[maybe_unused]] ::testing::Environment* const Snapshot = ::testing::AddGlobalTestEnvironment(new PaletteSnapshot);
 
-bool SameEntry(const PaletteEntry& a, const PaletteEntry& b) {
-  return a.R == b.R && a.G == b.G && a.B == b.B;
-}
+bool SameEntry(const PaletteEntry& a, const PaletteEntry& b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
 
 class SpriteBankTest : public ::testing::Test {
  protected:
@@ -92,9 +89,8 @@ TEST_F(SpriteBankTest, PlaceholderIsTwoByTwoOfColourZero) {
 }
 
 TEST_F(SpriteBankTest, DefaultPaletteIsTheNewFileColours) {
-  const PaletteEntry expected[16] = {{0, 32, 0},  {63, 63, 63}, {0, 0, 0},   {63, 0, 0},
-                                     {0, 63, 0},  {0, 0, 63},   {63, 63, 0}, {63, 0, 63},
-                                     {0, 63, 63}, {0, 0, 0},    {0, 0, 0},   {0, 0, 0},
+  const PaletteEntry expected[16] = {{0, 32, 0},  {63, 63, 63}, {0, 0, 0},   {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
+                                     {63, 63, 0}, {63, 0, 63},  {0, 63, 63}, {0, 0, 0},  {0, 0, 0},  {0, 0, 0},
                                      {0, 0, 0},   {0, 0, 0},    {0, 0, 0},   {0, 0, 0}};
   for (int i = 0; i < 16; i++) EXPECT_TRUE(SameEntry(DefaultPalette[i], expected[i])) << i;
 }
@@ -138,4 +134,4 @@ TEST_F(SpriteBankTest, RefreshDacLoadsAllButRegisters32To63) {
   }
 }
 
-}  // namespace
+}   // namespace

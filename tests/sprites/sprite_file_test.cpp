@@ -114,9 +114,7 @@ class SpriteFileTest : public ::testing::Test {
     }
   }
 
-  bool PaletteIs(const PaletteEntry* expected) {
-    return std::memcmp(Palette, expected, sizeof Palette) == 0;
-  }
+  bool PaletteIs(const PaletteEntry* expected) { return std::memcmp(Palette, expected, sizeof Palette) == 0; }
 
   TestPlatform Machine;
   WorkFolder Folder;
@@ -143,8 +141,7 @@ TEST_F(SpriteFileTest, SavedFileFollowsTheLayout) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 7), "VASKSPR");
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 7, bytes.begin() + 13),
             (std::vector<uint8_t>{0x02, 0x01, 0x04, 0x03, 0x06, 0x05}));
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 1543, bytes.begin() + 1547),
-            (std::vector<uint8_t>{19, 0, 22, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 1543, bytes.begin() + 1547), (std::vector<uint8_t>{19, 0, 22, 0}));
   EXPECT_EQ(bytes[2011], 0xA1);
   EXPECT_EQ(bytes[20571], 0xB2);
   // The first pixel of each bank row's first sprite.
@@ -228,9 +225,9 @@ TEST_F(SpriteFileTest, MissingFileGivesTheBlankBankAndLeavesTheRectangle) {
   const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(Palette),
                                     reinterpret_cast<uint8_t*>(Palette) + sizeof Palette);
   uint8_t* screen = Machine.Screen();
-  screen[0] = 0x40 | 9;                // a pointer pixel inside the rectangle
-  screen[20] = 5;                      // just right of it
-  screen[320 * 23] = 5;                // just below it
+  screen[0] = 0x40 | 9;   // a pointer pixel inside the rectangle
+  screen[20] = 5;         // just right of it
+  screen[320 * 23] = 5;   // just below it
   LoadSpriteFile("NOSUCH");
   EXPECT_EQ(std::memcmp(Palette, before.data(), before.size()), 0);
   for (int y = 0; y <= 22; y++) {
@@ -256,8 +253,8 @@ TEST_F(SpriteFileTest, MissingFileGivesTheBlankBankAndLeavesTheRectangle) {
 TEST_F(SpriteFileTest, FileThatCannotBeReadWholeLoadsAsMissing) {
   struct Case {
     const char* What;
-    size_t Size;               // bytes of the file on disk
-    FileService Service;       // injected failure, if Code != 0
+    size_t Size;           // bytes of the file on disk
+    FileService Service;   // injected failure, if Code != 0
     int Code;
     bool Folder;
   } cases[] = {
@@ -490,4 +487,4 @@ TEST_F(SpriteFileTest, ReadOnlySpriteFileIsReplacedOnlyWhereItCouldBeWritten) {
   }
 }
 
-}  // namespace
+}   // namespace

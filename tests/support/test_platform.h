@@ -36,7 +36,10 @@ class TestPlatform : public Platform {
     Keys.pop_front();
     return k;
   }
-  void WaitForInput() override { ++InputWaits; if (OnWaitForInput) OnWaitForInput(*this); }
+  void WaitForInput() override {
+    ++InputWaits;
+    if (OnWaitForInput) OnWaitForInput(*this);
+  }
   [[noreturn]] void ExitProgram(int status) override { throw ProgramExit(status); }
 
   MouseDriver& DriverState() { return Driver; }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -254,8 +254,11 @@ TEST(GrftoolImport, InputThatDoesNotFitWritesNothing) {
          tools::WriteTrueColour(f / "in.png", 189, 168, 4, rgba);
        },
        "import in.png OLD.GRF", 1, "transparent"},
-      {"not a PNG", [&](auto& f) { e2e::WriteBytes(f / "in.png", {1, 2, 3}); }, "import in.png OLD.GRF", 2,
-       "not a PNG"},
+      {"not a PNG",
+       [&](auto& f) {
+         e2e::WriteBytes(f / "in.png", {1, 2, 3});
+       },
+       "import in.png OLD.GRF", 2, "not a PNG"},
       {"name the editor would not list", [&](auto& f) { tools::WriteIndexed(f / "in.png", sheet(189, 168, 16)); },
        "import in.png old.grf", 2, "BASE.GRF"},
       {"base too long", [&](auto& f) { tools::WriteIndexed(f / "in.png", sheet(189, 168, 16)); },
@@ -271,8 +274,8 @@ TEST(GrftoolImport, InputThatDoesNotFitWritesNothing) {
       {"gpl with the wrong count",
        [&](auto& f) { std::ofstream(f / "p.gpl") << "GIMP Palette\nName: x\n0 0 0\n1 1 1\n"; },
        "palette OLD.GRF --from p.gpl", 1, "exactly 16"},
-      {"gpl that is not one", [&](auto& f) { std::ofstream(f / "p.gpl") << "hello\n"; },
-       "palette OLD.GRF --from p.gpl", 2, "GIMP Palette"},
+      {"gpl that is not one", [&](auto& f) { std::ofstream(f / "p.gpl") << "hello\n"; }, "palette OLD.GRF --from p.gpl",
+       2, "GIMP Palette"},
       {"new over an existing file", [](auto&) {}, "new OLD.GRF", 1, "exists"},
   };
   for (const auto& c : cases) {
@@ -315,34 +318,40 @@ TEST(GrftoolInfo, ValidShortWrongSignatureAndBadHeaderFiles) {
          b.resize(21000);
          return b;
        },
-       1, {"problem: the file is 21000 bytes long, 31 short"}},
+       1,
+       {"problem: the file is 21000 bytes long, 31 short"}},
       {"wrong signature",
        [] {
          std::vector<uint8_t> b = VariedFile().Bytes;
          b[6] = 'Q';
          return b;
        },
-       1, {"problem: the file does not begin with the signature \"VASKSPR\" but with \"VASKSPQ\""}},
+       1,
+       {"problem: the file does not begin with the signature \"VASKSPR\" but with \"VASKSPQ\""}},
       {"bad header",
        [] {
          std::vector<uint8_t> b = VariedFile().Bytes;
          b[1543 + 464 * 27] = 20;   // sprite 4,1
          return b;
        },
-       1, {"problem: sprite 4,1 (at byte 14071) has the header 20, 22"}},
+       1,
+       {"problem: sprite 4,1 (at byte 14071) has the header 20, 22"}},
       {"component beyond 63",
        [] {
          SpriteFileBytes f = VariedFile();
          f.SetPalette(200, 64, 0, 300);
          return f.Bytes;
        },
-       1, {"problem: palette entry 200 has R = 64", "problem: palette entry 200 has B = 300"}},
-      {"longer", [] {
+       1,
+       {"problem: palette entry 200 has R = 64", "problem: palette entry 200 has B = 300"}},
+      {"longer",
+       [] {
          std::vector<uint8_t> b = VariedFile().Bytes;
          b.push_back(0);
          return b;
        },
-       1, {"21032 bytes long"}},
+       1,
+       {"21032 bytes long"}},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -389,8 +398,8 @@ TEST(GrftoolPalette, GimpPaletteOutAndBackIn) {
   EXPECT_EQ(first, "GIMP Palette");
   // Entry 5 is 5, 20, 46 in 6 bits.
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string entry5 = std::to_string(Expand(5)) + "  " + std::to_string(Expand(20)) + " " +
-                             std::to_string(Expand(46)) + "\tIndex 5";
+  const std::string entry5 =
+      std::to_string(Expand(5)) + "  " + std::to_string(Expand(20)) + " " + std::to_string(Expand(46)) + "\tIndex 5";
   EXPECT_TRUE(Contains(text, entry5)) << text.substr(0, 300);
 
   // Sixteen colours in: entries 0..15 change, the rest of the file stays.
@@ -480,4 +489,4 @@ TEST(GrftoolExamples, SamplesAreValidAndOpenInTheEditor) {
   }
 }
 
-}  // namespace
+}   // namespace

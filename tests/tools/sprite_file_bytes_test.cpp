@@ -39,8 +39,8 @@ TEST(SpriteFileBytes, DecodeFindsEachPartAtItsOffsetAndEncodeGivesTheBytesBack) 
 TEST(SpriteFileBytes, ProblemsAreListedInFileOrder) {
   std::vector<uint8_t> bytes = SampleFile().Bytes;
   bytes[0] = 'X';
-  bytes[7 + 6 * 3 + 2] = 64;             // entry 3, G
-  bytes[1543 + 464 * 41 + 2] = 21;       // sprite 7,3, height - 1
+  bytes[7 + 6 * 3 + 2] = 64;         // entry 3, G
+  bytes[1543 + 464 * 41 + 2] = 21;   // sprite 7,3, height - 1
   bytes.push_back(0);
   static DecodedSpriteFile decoded;
   ASSERT_TRUE(DecodeSpriteFile(bytes.data(), bytes.size(), &decoded));
@@ -71,8 +71,8 @@ TEST(SpriteFileBytes, ShortInputIsIncompleteAndReadsNothingPastItsEnd) {
 TEST(SpriteFileBytes, BankSlotsFollowBankOrder) {
   const struct {
     int K, Row, Column;
-  } cases[] = {{0, 1, 1}, {1, 1, 2}, {8, 1, 9}, {9, 2, 1}, {26, 3, 9}, {27, 4, 1}, {30, 4, 4},
-               {31, 5, 1}, {38, 6, 4}, {39, 7, 1}, {41, 7, 3}};
+  } cases[] = {{0, 1, 1},  {1, 1, 2},  {8, 1, 9},  {9, 2, 1},  {26, 3, 9}, {27, 4, 1},
+               {30, 4, 4}, {31, 5, 1}, {38, 6, 4}, {39, 7, 1}, {41, 7, 3}};
   for (const auto& c : cases) {
     int row = 0;
     int column = 0;
@@ -82,4 +82,4 @@ TEST(SpriteFileBytes, BankSlotsFollowBankOrder) {
   }
 }
 
-}  // namespace
+}   // namespace

@@ -53,15 +53,15 @@ void WritePng(const std::filesystem::path& file, int width, int height, int colo
   std::fclose(out);
 }
 
-}  // namespace
+}   // namespace
 
 ToolRun RunTool(const std::filesystem::path& folder, const std::string& arguments) {
   static std::atomic<int> counter{0};
   const std::string name = "tool" + std::to_string(counter++);
   const std::filesystem::path outFile = folder.string() + "." + name + ".out";
   const std::filesystem::path errFile = folder.string() + "." + name + ".err";
-  const std::string command = "cd '" + folder.string() + "' && '" GRFTOOL "' " + arguments + " >'" +
-                              outFile.string() + "' 2>'" + errFile.string() + "'";
+  const std::string command = "cd '" + folder.string() + "' && '" GRFTOOL "' " + arguments + " >'" + outFile.string() +
+                              "' 2>'" + errFile.string() + "'";
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -79,8 +79,7 @@ void WriteIndexed(const std::filesystem::path& file, const IndexedPng& png) {
 
 void WriteTrueColour(const std::filesystem::path& file, int width, int height, int channels,
                      const std::vector<uint8_t>& pixels) {
-  WritePng(file, width, height, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, channels, pixels,
-           nullptr);
+  WritePng(file, width, height, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, channels, pixels, nullptr);
 }
 
 IndexedPng ReadIndexed(const std::filesystem::path& file) {
@@ -115,7 +114,8 @@ IndexedPng ReadIndexed(const std::filesystem::path& file) {
   png_get_PLTE(png, info, &colours, &count);
   for (int i = 0; i < count; i++) image.Colours.push_back({colours[i].red, colours[i].green, colours[i].blue});
   image.Indices.resize(static_cast<size_t>(image.Width) * image.Height);
-  for (int y = 0; y < image.Height; y++) png_read_row(png, image.Indices.data() + static_cast<size_t>(y) * image.Width, nullptr);
+  for (int y = 0; y < image.Height; y++)
+    png_read_row(png, image.Indices.data() + static_cast<size_t>(y) * image.Width, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(in);
   return image;
@@ -132,4 +132,4 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> FolderState(const std:
   return state;
 }
 
-}  // namespace tools
+}   // namespace tools

@@ -42,4 +42,4 @@ void WriteTrueColour(const std::filesystem::path& file, int width, int height, i
 // The names in a folder, sorted, with each file's bytes: to see that nothing changed.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> FolderState(const std::filesystem::path& folder);
 
-}  // namespace tools
+}   // namespace tools

@@ -11,11 +11,14 @@
 namespace {
 
 TEST(FitScreen, FourByThreeFillsOneSideAndCentresTheOther) {
-  struct Case { int w, h; ViewRect expected; };
+  struct Case {
+    int w, h;
+    ViewRect expected;
+  };
   const Case cases[] = {
-      {960, 720, {0, 0, 960, 720}},     // exactly 4:3
-      {1280, 720, {160, 0, 960, 720}},  // wider: bars left and right
-      {960, 1000, {0, 140, 960, 720}},  // taller: bars above and below
+      {960, 720, {0, 0, 960, 720}},      // exactly 4:3
+      {1280, 720, {160, 0, 960, 720}},   // wider: bars left and right
+      {960, 1000, {0, 140, 960, 720}},   // taller: bars above and below
   };
   for (const Case& c : cases) {
     const ViewRect v = FitScreen(c.w, c.h, false);
@@ -32,7 +35,7 @@ TEST(FitScreen, SquarePixelsUseTheLargestWholeScale) {
   EXPECT_EQ(v.H, 600);
   EXPECT_EQ(v.X, 20);
   EXPECT_EQ(v.Y, 50);
-  const ViewRect tiny = FitScreen(200, 100, true);  // never below 1x
+  const ViewRect tiny = FitScreen(200, 100, true);   // never below 1x
   EXPECT_EQ(tiny.W, 320);
   EXPECT_EQ(tiny.H, 200);
 }
@@ -51,7 +54,11 @@ TEST(ArgbTable, WidensSixBitComponentsAsTheDacShowsThem) {
 }
 
 TEST(TranslateKey, GivesCharactersOrZeroAndThePcScanCode) {
-  struct Case { const char* what; int scancode, modifiers, count; uint8_t first, second; };
+  struct Case {
+    const char* what;
+    int scancode, modifiers, count;
+    uint8_t first, second;
+  };
   const Case cases[] = {
       {"enter", SDL_SCANCODE_RETURN, 0, 1, 13, 0},
       {"esc", SDL_SCANCODE_ESCAPE, 0, 1, 27, 0},
@@ -82,4 +89,4 @@ TEST(TranslateKey, GivesCharactersOrZeroAndThePcScanCode) {
   }
 }
 
-}  // namespace
+}   // namespace

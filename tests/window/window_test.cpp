@@ -57,8 +57,8 @@ std::vector<std::string> Environment(const std::vector<std::pair<std::string, st
 }
 
 // Starts a program in `folder` with its output in `outputFile` (or nowhere).
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& folder = "", const std::string& outputFile = "", int keepFd = -1) {
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder = "",
+            const std::string& outputFile = "", int keepFd = -1) {
   std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -67,8 +67,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   const pid_t pid = fork();
   if (pid == 0) {
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    const int out = open(outputFile.empty() ? "/dev/null" : outputFile.c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open(outputFile.empty() ? "/dev/null" : outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
       dup2(out, 1);
       dup2(out, 2);
@@ -111,9 +110,9 @@ class XServer {
   XServer() {
     int fds[2];
     if (pipe(fds) != 0) return;
-    Pid = Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                 "-nolisten", "tcp"},
-                Environment({}), "", "", fds[1]);
+    Pid =
+        Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+              Environment({}), "", "", fds[1]);
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
@@ -177,8 +176,8 @@ View FourByThreeView(int width, int height) {
 
 View SquarePixelView(int width, int height) {
   const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
-  return View{(width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2,
-              ScreenWidth * scale, ScreenHeight * scale};
+  return View{(width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2, ScreenWidth * scale,
+              ScreenHeight * scale};
 }
 
 // The screen as read back from the window: one colour for each screen pixel, taken
@@ -226,8 +225,7 @@ SampledScreen ExpectSharp(const WindowImage& image, const View& view) {
       for (int dy = -1; dy <= 1 && !found; ++dy)
         for (int dx = -1; dx <= 1 && !found; ++dx) {
           const int nx = sx + dx, ny = sy + dy;
-          if (nx >= 0 && nx < ScreenWidth && ny >= 0 && ny < ScreenHeight)
-            found = screen.At(nx, ny) == image.At(x, y);
+          if (nx >= 0 && nx < ScreenWidth && ny >= 0 && ny < ScreenHeight) found = screen.At(nx, ny) == image.At(x, y);
         }
       blurred += !found;
     }
@@ -251,8 +249,7 @@ class EditorWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(Server.Connection, nullptr) << "Xvfb did not start";
     PrepareFolder();
-    Pid = Spawn({GRFEDIT_PROGRAM}, EditorEnvironment(Server.Name), Folder.Path().string(),
-                OutputFile());
+    Pid = Spawn({GRFEDIT_PROGRAM}, EditorEnvironment(Server.Name), Folder.Path().string(), OutputFile());
     ASSERT_GT(Pid, 0);
     const auto deadline = Clock::now() + StartLimit;
     while (Clock::now() < deadline && !(EditorWindow = FindWindow())) std::this_thread::sleep_for(20ms);
@@ -294,8 +291,8 @@ class EditorWindowTest : public ::testing::Test {
       int format = 0;
       unsigned long items = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                             &items, &after, &data) == Success &&
+      if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
           data && items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(Pid)) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
@@ -311,16 +308,15 @@ class EditorWindowTest : public ::testing::Test {
     WindowImage image;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(Server.Connection, EditorWindow, &attributes)) return image;
-    XImage* x = XGetImage(Server.Connection, EditorWindow, 0, 0, attributes.width, attributes.height,
-                          AllPlanes, ZPixmap);
+    XImage* x =
+        XGetImage(Server.Connection, EditorWindow, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!x) return image;
     image.Width = attributes.width;
     image.Height = attributes.height;
     image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
     for (int y = 0; y < image.Height; ++y)
       for (int xx = 0; xx < image.Width; ++xx)
-        image.Pixels[static_cast<size_t>(y) * image.Width + xx] =
-            static_cast<uint32_t>(XGetPixel(x, xx, y) & 0xFFFFFF);
+        image.Pixels[static_cast<size_t>(y) * image.Width + xx] = static_cast<uint32_t>(XGetPixel(x, xx, y) & 0xFFFFFF);
     XDestroyImage(x);
     return image;
   }
@@ -419,8 +415,8 @@ TEST_F(EditorWindowTest, ShowsTheScreenScaledSharpAndFollowsTheMouseUntilClosed)
   MoveHostCursorTo(200, 50);
   WaitUntilShown(FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 200, 50); });
   MoveHostCursorTo(120, 80);
-  SampledScreen screen = WaitUntilShown(
-      FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 120, 80); });
+  SampledScreen screen =
+      WaitUntilShown(FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 120, 80); });
   EXPECT_TRUE(PointerShownAt(screen, without, 120, 80));
   EXPECT_FALSE(PointerShownAt(screen, without, 200, 50)) << "the pointer was not erased where it was";
 
@@ -430,8 +426,7 @@ TEST_F(EditorWindowTest, ShowsTheScreenScaledSharpAndFollowsTheMouseUntilClosed)
   const WindowImage image = Grab();
   const int scaledTen = 10 * FourByThreeView(image.Width, image.Height).W / ScreenWidth;
   Xdotool({"mousemove_relative", "--", std::to_string(scaledTen), "0"});
-  screen = WaitUntilShown(FourByThreeView,
-                          [&](const SampledScreen& s) { return PointerShownAt(s, without, 130, 80); });
+  screen = WaitUntilShown(FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 130, 80); });
   EXPECT_TRUE(PointerShownAt(screen, without, 130, 80));
 
   CloseWindow();
@@ -443,13 +438,13 @@ TEST_F(EditorWindowTest, CtrlF11ShowsSquarePixelsAtAWholeScale) {
   MoveHostCursorTo(100, 60);
   WaitUntilShown(FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 100, 60); });
   Xdotool({"key", "ctrl+F11"});
-  const SampledScreen square = WaitUntilShown(
-      SquarePixelView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 100, 60); });
+  const SampledScreen square =
+      WaitUntilShown(SquarePixelView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 100, 60); });
   EXPECT_TRUE(PointerShownAt(square, without, 100, 60));
   // And back to 4:3.
   Xdotool({"key", "ctrl+F11"});
-  const SampledScreen aspect = WaitUntilShown(
-      FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 100, 60); });
+  const SampledScreen aspect =
+      WaitUntilShown(FourByThreeView, [&](const SampledScreen& s) { return PointerShownAt(s, without, 100, 60); });
   EXPECT_TRUE(PointerShownAt(aspect, without, 100, 60));
   CloseWindow();
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
@@ -569,7 +564,8 @@ class EditingWindowTest : public EditorWindowTest {
 TEST_F(EditingWindowTest, ShowsTheMenuThenPaintsACellAndSavesThroughTheWindow) {
   // The menu in the file's colours: list box and buttons in colour 3, their frames in
   // colour 2, the one name highlighted on colour 1, the ground colour 0.
-  SampledScreen menu = WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return s.At(30, 170) == Shown(3); });
+  SampledScreen menu =
+      WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return s.At(30, 170) == Shown(3); });
   EXPECT_EQ(menu.At(30, 170), Shown(3)) << "inside QUIT";
   EXPECT_EQ(menu.At(22, 154), Shown(2)) << "frame of QUIT";
   EXPECT_EQ(menu.At(60, 100), Shown(3)) << "list box";
@@ -590,8 +586,8 @@ TEST_F(EditingWindowTest, ShowsTheMenuThenPaintsACellAndSavesThroughTheWindow) {
   ClickAndWait();
   MovePointerBy(45 - 239, 45 - 84);
   ClickAndWait();
-  const SampledScreen painted = WaitUntilShown(
-      FourByThreeView, [](const SampledScreen& s) { return s.At(43, 47) == Shown(3); });
+  const SampledScreen painted =
+      WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return s.At(43, 47) == Shown(3); });
   EXPECT_EQ(painted.At(43, 47), Shown(3)) << "the painted cell";
   EXPECT_EQ(painted.At(52, 47), Shown(0)) << "the next cell";
   MovePointerBy(292 - 45, 44 - 45);
@@ -617,9 +613,9 @@ TEST_F(EditingWindowTest, ShowsTheMenuThenPaintsACellAndSavesThroughTheWindow) {
 TEST(EditorWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
   TempFolder folder;
   const std::string output = folder.Path().string() + ".out";
-  const pid_t pid = Spawn({GRFEDIT_PROGRAM},
-                          Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}}),
-                          folder.Path().string(), output);
+  const pid_t pid =
+      Spawn({GRFEDIT_PROGRAM}, Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}}),
+            folder.Path().string(), output);
   EXPECT_EQ(WaitForExit(pid, ExitLimit), 1);
   const std::string text = Slurp(output);
   std::filesystem::remove(output);
@@ -627,4 +623,4 @@ TEST(EditorWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
-}  // namespace
+}   // namespace

@@ -20,11 +20,10 @@ struct NamedKey {
 };
 // Extended keys give 0 and then their scan code, as the keyboard BIOS does.
 constexpr NamedKey NamedKeys[] = {
-    {"enter", 13, false}, {"esc", 27, false},   {"backspace", 8, false}, {"tab", 9, false},
-    {"up", 0x48, true},   {"down", 0x50, true}, {"left", 0x4B, true},    {"right", 0x4D, true},
-    {"home", 0x47, true}, {"end", 0x4F, true},  {"f1", 0x3B, true},      {"f2", 0x3C, true},
-    {"f3", 0x3D, true},   {"f4", 0x3E, true},   {"f5", 0x3F, true},      {"f6", 0x40, true},
-    {"f7", 0x41, true},   {"f8", 0x42, true},   {"f9", 0x43, true},      {"f10", 0x44, true},
+    {"enter", 13, false}, {"esc", 27, false},   {"backspace", 8, false}, {"tab", 9, false},    {"up", 0x48, true},
+    {"down", 0x50, true}, {"left", 0x4B, true}, {"right", 0x4D, true},   {"home", 0x47, true}, {"end", 0x4F, true},
+    {"f1", 0x3B, true},   {"f2", 0x3C, true},   {"f3", 0x3D, true},      {"f4", 0x3E, true},   {"f5", 0x3F, true},
+    {"f6", 0x40, true},   {"f7", 0x41, true},   {"f8", 0x42, true},      {"f9", 0x43, true},   {"f10", 0x44, true},
     {"f11", 0x85, true},  {"f12", 0x86, true}};
 
 bool ParseInt(const std::string& word, int* value) {
@@ -59,7 +58,7 @@ bool ParseKey(const std::string& word, std::vector<uint8_t>* keys) {
   return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::string* error) {
   std::istringstream in(text);
@@ -97,8 +96,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
 
     ScriptLine line;
     if (command == "mouse" || command == "raw" || command == "click") {
-      if (args.size() < 2 || args.size() > 3 || !numbers(0, args.size()))
-        return fail(command + " takes X Y [B]");
+      if (args.size() < 2 || args.size() > 3 || !numbers(0, args.size())) return fail(command + " takes X Y [B]");
       if (n[0] < 0 || n[1] < 0) return fail("negative position");
       if (args.size() == 3 && !IsButtonWord(n[2])) return fail("buttons must be 0..65535");
       line.What = ScriptLine::Kind::Mouse;
@@ -150,8 +148,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
       if (!args.empty()) return fail("close takes nothing");
       line.What = ScriptLine::Kind::Close;
     } else if (command == "fail") {
-      if (args.size() < 2 || args.size() > 4 || !numbers(1, args.size()) ||
-          !ParseFileService(args[0], &line.Service))
+      if (args.size() < 2 || args.size() > 4 || !numbers(1, args.size()) || !ParseFileService(args[0], &line.Service))
         return fail("fail takes SERVICE CODE [SKIP [TIMES]]");
       // The code becomes the exit status of the fatal error, which holds 1..255
       // only; 0 would mean no failure at all.
@@ -187,12 +184,8 @@ void ScriptPlatform::Apply(const ScriptLine& line) {
       Driver.SetPosition(line.A, line.B);
       if (line.HasButtons) Driver.Buttons = static_cast<uint16_t>(line.C);
       break;
-    case ScriptLine::Kind::Motion:
-      Driver.Move(line.A, line.B);
-      break;
-    case ScriptLine::Kind::Buttons:
-      Driver.Buttons = static_cast<uint16_t>(line.A);
-      break;
+    case ScriptLine::Kind::Motion: Driver.Move(line.A, line.B); break;
+    case ScriptLine::Kind::Buttons: Driver.Buttons = static_cast<uint16_t>(line.A); break;
     case ScriptLine::Kind::Keys:
       // Keys that arrive while the program is not reading the keyboard are lost.
       if (ReadingKeys) KeyQueue.insert(KeyQueue.end(), line.Keys.begin(), line.Keys.end());
@@ -212,12 +205,8 @@ void ScriptPlatform::Apply(const ScriptLine& line) {
       if (!out) std::fprintf(stderr, "script line %d: cannot write %s\n", line.Number, line.File.c_str());
       break;
     }
-    case ScriptLine::Kind::Close:
-      RequestClose();
-      break;
-    case ScriptLine::Kind::Fail:
-      InjectFileFailure(line.Service, line.A, line.B, line.C);
-      break;
+    case ScriptLine::Kind::Close: RequestClose(); break;
+    case ScriptLine::Kind::Fail: InjectFileFailure(line.Service, line.A, line.B, line.C); break;
   }
 }
 

@@ -14,8 +14,8 @@
 struct ScriptLine {
   enum class Kind { Mouse, Motion, Buttons, Keys, Shot, Dump, Close, Fail };
   Kind What = Kind::Mouse;
-  int Number = 0;          // line number in the script, for messages
-  int64_t Due = 0;         // frame at which it takes effect
+  int Number = 0;    // line number in the script, for messages
+  int64_t Due = 0;   // frame at which it takes effect
   int A = 0, B = 0, C = 0, D = 0;
   bool HasButtons = false;
   std::vector<uint8_t> Keys;

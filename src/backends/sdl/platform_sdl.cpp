@@ -46,7 +46,7 @@ bool PreferSoftwareRenderer() {
   return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-}  // namespace
+}   // namespace
 
 ViewRect FitScreen(int width, int height, bool squarePixels) {
   ViewRect view;
@@ -116,7 +116,8 @@ bool SdlPlatform::Open() {
   const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
   const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (!started || (invisible && !driverNamed)) {
-    std::fprintf(stderr, "grfedit: no graphical display to open a window on (SDL: %s); "
+    std::fprintf(stderr,
+                 "grfedit: no graphical display to open a window on (SDL: %s); "
                  "run it on a desktop, or try grfedit-script.\n",
                  started ? "only an invisible video driver" : SDL_GetError());
     if (started) SDL_Quit();
@@ -129,13 +130,11 @@ bool SdlPlatform::Open() {
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
   int scale = 1;
-  while (AspectWidth * (scale + 1) * 10 <= usable.w * 9 &&
-         AspectHeight * (scale + 1) * 10 <= usable.h * 9) {
+  while (AspectWidth * (scale + 1) * 10 <= usable.w * 9 && AspectHeight * (scale + 1) * 10 <= usable.h * 9) {
     ++scale;
   }
-  Window = SDL_CreateWindow("grfedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            AspectWidth * scale, AspectHeight * scale,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Window = SDL_CreateWindow("grfedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
+                            AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Window || !CreateRenderer()) {
     std::fprintf(stderr, "grfedit: cannot open a window (%s).\n", SDL_GetError());
     Close();
@@ -159,8 +158,8 @@ bool SdlPlatform::CreateRenderer() {
   if (!Renderer && flags == 0) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
   if (!Renderer) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              ScreenWidth, ScreenHeight);
+  Texture =
+      SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
   if (!Texture) return false;
   SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
   return true;
@@ -312,8 +311,8 @@ void SdlPlatform::SaveScreenshot() {
     std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
     std::error_code error;
     if (std::filesystem::exists(name, error) || error) continue;
-    if (!WriteScreenPng(name, VideoMemory(), DacRegisters())) std::fprintf(stderr, "grfedit: could not write %s\n", name);
+    if (!WriteScreenPng(name, VideoMemory(), DacRegisters()))
+      std::fprintf(stderr, "grfedit: could not write %s\n", name);
     return;
   }
 }
-

@@ -19,9 +19,7 @@ void SdlPlatform::PumpEvents() {
 // a touchpad tap or a tool arrives as a press and a release at the same moment:
 // without the hold the release would overtake the press between those two reads and
 // the click would be lost. A real mouse click lasts longer than the hold anyway.
-bool SdlPlatform::ButtonChangeDue() const {
-  return ReadsSinceButtonChange >= 2 && Clock::now() >= ButtonHoldUntil;
-}
+bool SdlPlatform::ButtonChangeDue() const { return ReadsSinceButtonChange >= 2 && Clock::now() >= ButtonHoldUntil; }
 
 uint16_t MouseButtonBit(int button) {
   // Any button counts as down for the program: bit 1 left, 2 right, 4 middle.
@@ -60,43 +58,27 @@ bool SdlPlatform::TakeEvents(bool forKeyboard) {
 
 void SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
   switch (event.type) {
-    case SDL_QUIT:
-      RequestClose();
-      return;
+    case SDL_QUIT: RequestClose(); return;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          RedrawWanted = true;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          ReleaseMouse();
-          break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-          ReadRefreshRate();
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_RESIZED: RedrawWanted = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseMouse(); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadRefreshRate(); break;
+        default: break;
       }
       return;
     case SDL_KEYDOWN:
-      HandleKeyDown(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0,
-                    forKeyboard);
+      HandleKeyDown(event.key.keysym.scancode, event.key.keysym.mod, event.key.repeat != 0, forKeyboard);
       return;
-    case SDL_TEXTINPUT:
-      HandleText(event.text.text, forKeyboard);
-      return;
-    case SDL_MOUSEMOTION:
-      HandleMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
-      return;
+    case SDL_TEXTINPUT: HandleText(event.text.text, forKeyboard); return;
+    case SDL_MOUSEMOTION: HandleMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel); return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      HandleButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
-                   event.button.y);
+      HandleButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
