@@ -64,6 +64,15 @@ int DosErrorFrom(int error) {
 
 int LastDosError() { return DosErrorFrom(errno); }
 
+int (*FolderStoreAction)() = nullptr;
+
+// A rename ends every save: where the folder is kept in other storage, the folder
+// is written through to it here, and a failure there is a full disk.
+int StoreFolder() {
+  if (FolderStoreAction && FolderStoreAction() != 0) return ErrorDiskFull;
+  return FileOk;
+}
+
 // Opens with O_NONBLOCK so that a pipe or device under a file's name cannot hang
 // the program, then refuses anything that is not an ordinary file.
 int OpenOrdinary(const std::string& name, int flags, FileHandle* handle) {
@@ -162,15 +171,18 @@ int DeleteFile(const std::string& name) {
 
 int RenameFile(const std::string& oldName, const std::string& newName) {
   if (int code = TakeInjectedFailure(FileService::Rename)) return code;
+#ifndef __EMSCRIPTEN__
   if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0) {
-    return FileOk;
+    return StoreFolder();
   }
   if (errno != EINVAL && errno != ENOSYS) return LastDosError();
-  // A file system without the no-replace rename: look first, then rename.
+#endif
+  // A file system without the no-replace rename (and emscripten, which has no
+  // renameat2): look first, then rename.
   struct stat info;
   if (::lstat(newName.c_str(), &info) == 0) return ErrorAccessDenied;
   if (::rename(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
-  return FileOk;
+  return StoreFolder();
 }
 
 // Linking and replacing are renames in the DOS sense: they count as Rename calls
@@ -184,7 +196,7 @@ int LinkFile(const std::string& oldName, const std::string& newName) {
 int ReplaceFile(const std::string& oldName, const std::string& newName) {
   if (int code = TakeInjectedFailure(FileService::Rename)) return code;
   if (::rename(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
-  return FileOk;
+  return StoreFolder();
 }
 
 int SearchFiles(std::vector<std::string>* names) {
@@ -214,6 +226,8 @@ bool IsOrdinaryFile(const std::string& name) {
   struct stat info;
   return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+void SetFolderStoreAction(int (*store)()) { FolderStoreAction = store; }
 
 void InjectFileFailure(FileService service, int code, int skip, int times) {
   InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];

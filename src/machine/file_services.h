@@ -44,6 +44,11 @@ int RenameFile(const std::string& oldName, const std::string& newName);
 int LinkFile(const std::string& oldName, const std::string& newName);
 // Replaces newName with oldName in one step.
 int ReplaceFile(const std::string& oldName, const std::string& newName);
+// Where the current folder is a copy in memory of storage kept elsewhere (the
+// browser's), the backend sets how the folder is written through to it (0 when
+// stored). Renames call it once they are done and report its failure as
+// ErrorDiskFull; nullptr (the start) stores nothing.
+void SetFolderStoreAction(int (*store)());
 // Names of the ordinary files in the current folder, in byte order of their names.
 int SearchFiles(std::vector<std::string>* names);
 bool IsOrdinaryFile(const std::string& name);

@@ -99,3 +99,9 @@ void Platform::MarkPresented() {
   std::memcpy(PresentedVideo, Video, ScreenBytes);
   DacChanged = false;
 }
+
+bool Platform::TakeFolderChange() {
+  const bool changed = FolderChanged;
+  FolderChanged = false;
+  return changed;
+}

@@ -78,6 +78,12 @@ class Platform {
   // last look: the backend may sleep until the next input event arrives.
   virtual void WaitForInput() = 0;
 
+  // --- Current folder -------------------------------------------------------------
+  // True once after the current folder was changed from outside the program (the
+  // browser page's upload and delete); the file menu then lists it again. Backends
+  // wake a WaitForInput when they note a change.
+  bool TakeFolderChange();
+
   // --- Process --------------------------------------------------------------------
   // What happens when the user closes the window: set by the program at start. It
   // may wait for retraces and normally ends the process.
@@ -99,6 +105,7 @@ class Platform {
   // The user closed the window: runs the close action once (a second close while it
   // runs is ignored); with none set, ends the process with status 0.
   void RequestClose();
+  void NoteFolderChange() { FolderChanged = true; }
 
   MouseDriver Driver;
 
@@ -111,6 +118,7 @@ class Platform {
   bool DacChanged = true;
   void (*CloseAction)() = nullptr;
   bool Closing = false;
+  bool FolderChanged = false;
 };
 
 // The machine the program runs on; set once by the program entry.

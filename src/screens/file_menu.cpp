@@ -9,6 +9,7 @@
 #include "display/image_block.h"
 #include "display/surface.h"
 #include "display/text.h"
+#include "machine/platform.h"
 #include "pointer/pointer.h"
 #include "screens/name_box.h"
 #include "sprites/catalogue.h"
@@ -156,7 +157,23 @@ void DrawBankPreview() {
       PutImage(static_cast<uint16_t>(100 + 21 * (c - 1)), static_cast<uint16_t>(10 + 24 * (r - 1)), SpriteBank[r][c]);
 }
 
-MenuChoice RunFileMenu() {
+namespace {
+
+// Waits for the mouse to change, as WaitMouseChange does, or for the folder to be
+// changed from outside the program: false for the folder.
+bool WaitMouseOrFolderChange() {
+  ReadMouse();
+  const MouseReading before = MouseState;
+  for (;;) {
+    if (CurrentPlatform->TakeFolderChange()) return false;
+    ReadMouse();
+    if (MouseState.X != before.X || MouseState.Y != before.Y || MouseState.Buttons != before.Buttons) return true;
+    CurrentPlatform->WaitForInput();
+  }
+}
+
+// One showing of the menu, until a choice (true) or until the folder changes (false).
+bool ShowFileMenu(MenuChoice* choice) {
   ScanSpriteFiles();
   // The menu works on the file on disk: find the current name again (the last
   // match counts) and load it afresh, dropping what was not saved.
@@ -192,7 +209,11 @@ MenuChoice RunFileMenu() {
     uint16_t x = 0, y = 0;
     bool moved = false;
     do {
-      WaitMouseChange();
+      if (!WaitMouseOrFolderChange()) {
+        // The menu is shown afresh on the new list, with the loaded file kept.
+        Files.SelectedFile = loadedFile;
+        return false;
+      }
       ReadMouse();
       x = MouseScreenX();
       y = MouseState.Y;
@@ -217,10 +238,23 @@ MenuChoice RunFileMenu() {
     if (ButtonDown() && (region == MenuEdit || region == MenuQuit || region == MenuNewFile)) break;
   }
 
-  if (region == MenuQuit) return MenuChoice::Quit;
+  if (region == MenuQuit) {
+    *choice = MenuChoice::Quit;
+    return true;
+  }
   if (region == MenuNewFile) StartNewFile();
   // A highlight moved by hovering is forgotten: the menu comes back to the file
   // that was loaded.
   Files.SelectedFile = loadedFile;
-  return MenuChoice::Edit;
+  *choice = MenuChoice::Edit;
+  return true;
+}
+
+}   // namespace
+
+MenuChoice RunFileMenu() {
+  MenuChoice choice = MenuChoice::Edit;
+  while (!ShowFileMenu(&choice)) {
+  }
+  return choice;
 }

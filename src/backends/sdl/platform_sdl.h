@@ -23,6 +23,7 @@
 #include <deque>
 #include <string>
 
+#include "backends/keys/key_table.h"
 #include "machine/platform.h"
 
 // Where the 320x200 picture lies in the window's drawable area, in drawable pixels.
@@ -39,11 +40,6 @@ void BuildArgbTable(const DacRegister* dac, uint32_t* table);
 // Converts the 64000 shown screen bytes through `table`; `pitch` is in pixels.
 void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, int pitch);
 
-// What a key press gives the keyboard read: nothing, one character, or 0 and a scan code.
-struct KeyCode {
-  int Count = 0;
-  uint8_t Bytes[2] = {0, 0};
-};
 // Keys that do not type a character (Enter, Esc, cursor and function keys, Alt and
 // Ctrl combinations), from the SDL scancode and modifier state. Printable text comes
 // from text input events instead.

@@ -1,0 +1,203 @@
+// The web page's machine: presenting on the canvas, pacing by animation frames,
+// input from the page's event queue, and the end of the program.
+#include "backends/web/platform_web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "backends/keys/key_table.h"
+
+// The page's side (web_library.js). The waits are ASYNCIFY imports: the program
+// sleeps in them while the browser runs.
+extern "C" {
+void grf_web_present(const uint32_t* rgba, int top, int bottom);
+void grf_web_wait_frame();
+void grf_web_wait_event(int timeoutMilliseconds);
+int grf_web_take_event(WebEvent* event);
+void grf_web_fatal(const char* text);
+void grf_web_end(int status);
+}
+
+namespace {
+
+// A button change is held for two refreshes at 60 Hz (see ButtonChangeDue).
+constexpr double ButtonHoldMilliseconds = 2 * 1000.0 / 60;
+
+}   // namespace
+
+KeyCode WebKeyCode(int hostKey, int modifiers, int character) {
+  const KeyCode key = TranslateHostKey(hostKey, modifiers);
+  if (key.Count > 0) return key;
+  KeyCode typed;
+  if ((modifiers & (HostModLeftAlt | HostModCtrl)) == 0 && character >= 32 && character < 127) {
+    typed.Count = 1;
+    typed.Bytes[0] = static_cast<uint8_t>(character);
+  }
+  return typed;
+}
+
+void ConvertRowsToRgba(const uint8_t* pixels, const DacRegister* dac, uint32_t* out, int top, int bottom) {
+  uint32_t table[256];
+  for (int i = 0; i < 256; ++i) {
+    table[i] = 0xFF000000u | static_cast<uint32_t>(DacToEightBits(dac[i].B)) << 16 |
+               static_cast<uint32_t>(DacToEightBits(dac[i].G)) << 8 | DacToEightBits(dac[i].R);
+  }
+  for (int i = top * ScreenWidth; i < bottom * ScreenWidth; ++i) out[i] = table[pixels[i]];
+}
+
+WebPlatform::WebPlatform() = default;
+
+void WebPlatform::PresentChanges() {
+  if (!FrameChanged()) return;
+  const uint8_t* video = VideoMemory();
+  int top = 0, bottom = ScreenHeight;
+  if (ShownAnything && std::memcmp(ShownDac, DacRegisters(), sizeof ShownDac) == 0) {
+    // Same colours: only the rows between the first and the last changed one.
+    while (top < ScreenHeight &&
+           std::memcmp(video + top * ScreenWidth, ShownPixels + top * ScreenWidth, ScreenWidth) == 0)
+      ++top;
+    while (bottom > top && std::memcmp(video + (bottom - 1) * ScreenWidth, ShownPixels + (bottom - 1) * ScreenWidth,
+                                       ScreenWidth) == 0)
+      --bottom;
+  }
+  if (top < bottom) {
+    ConvertRowsToRgba(video, DacRegisters(), Rgba, top, bottom);
+    grf_web_present(Rgba, top, bottom);
+  }
+  std::memcpy(ShownPixels, video, ScreenBytes);
+  std::memcpy(ShownDac, DacRegisters(), sizeof ShownDac);
+  ShownAnything = true;
+  MarkPresented();
+}
+
+void WebPlatform::PresentAtNextFrame() {
+  grf_web_wait_frame();
+  PresentChanges();
+}
+
+void WebPlatform::WaitRetrace() { PresentAtNextFrame(); }
+
+void WebPlatform::PumpEvents() {
+  TakeEvents(false);
+  // This read shows the program the buttons as they are now.
+  if (ReadsSinceButtonChange < 2) ++ReadsSinceButtonChange;
+}
+
+// As in the window: a button change is handed on only after the state before it
+// has been read twice and has lasted two refreshes, so that a press that arrives
+// with the move onto a button, or a click whose release comes at once, is never
+// overtaken before the program has seen it.
+bool WebPlatform::ButtonChangeDue() const {
+  return ReadsSinceButtonChange >= 2 && emscripten_get_now() >= ButtonHoldUntil;
+}
+
+bool WebPlatform::ChangesButtons(const WebEvent& event) const {
+  if (event.Type != WebEventButton) return false;
+  const bool down = (Driver.Buttons & event.A) != 0;
+  return event.A != 0 && down != (event.B != 0);
+}
+
+bool WebPlatform::TakeEvents(bool forKeyboard) {
+  WebEvent event;
+  while (grf_web_take_event(&event)) Held.push_back(event);
+  bool any = false;
+  while (!Held.empty()) {
+    event = Held.front();
+    if (!forKeyboard && ChangesButtons(event) && !ButtonChangeDue()) break;
+    Held.pop_front();
+    any = true;
+    HandleEvent(event, forKeyboard);
+  }
+  return any;
+}
+
+void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
+  switch (event.Type) {
+    case WebEventPointerAt:
+      // Four driver units to a screen pixel across, one down, as the program's
+      // ranges (0..1216, 0..182) count them.
+      Driver.SetPosition(static_cast<uint16_t>(4 * std::clamp(event.A, 0, ScreenWidth - 1)),
+                         static_cast<uint16_t>(std::clamp(event.B, 0, ScreenHeight - 1)));
+      return;
+    case WebEventPointerBy: {
+      // Locked, the motion goes through the driver's ratio so that the speed
+      // buttons really change the speed: one mickey a screen pixel across and 1.25
+      // down, which at the start speed keeps up with the page pointer.
+      RestMickeysX += event.A / 256.0;
+      RestMickeysY += event.B / 256.0 * 1.25;
+      const int mickeysX = static_cast<int>(RestMickeysX);
+      const int mickeysY = static_cast<int>(RestMickeysY);
+      RestMickeysX -= mickeysX;
+      RestMickeysY -= mickeysY;
+      if (mickeysX != 0 || mickeysY != 0) Driver.Move(mickeysX, mickeysY);
+      return;
+    }
+    case WebEventButton: HandleButton(event.A, event.B != 0); return;
+    case WebEventLockLost:
+      RestMickeysX = RestMickeysY = 0;
+      HandleButton(Driver.Buttons, false);
+      return;
+    case WebEventKey: {
+      if (!forKeyboard) return;
+      const KeyCode key = WebKeyCode(event.A, event.B, event.C);
+      for (int i = 0; i < key.Count; ++i) Keys.push_back(key.Bytes[i]);
+      return;
+    }
+    case WebEventFolderChanged: NoteFolderChange(); return;
+    default: return;
+  }
+}
+
+void WebPlatform::HandleButton(int bit, bool down) {
+  const uint16_t before = Driver.Buttons;
+  if (down) {
+    Driver.Buttons = static_cast<uint16_t>(Driver.Buttons | bit);
+  } else {
+    Driver.Buttons = static_cast<uint16_t>(Driver.Buttons & ~bit);
+  }
+  if (Driver.Buttons != before) {
+    ReadsSinceButtonChange = 0;
+    ButtonHoldUntil = emscripten_get_now() + ButtonHoldMilliseconds;
+  }
+}
+
+void WebPlatform::WaitForInput() {
+  if (FrameChanged()) PresentAtNextFrame();
+  if (TakeEvents(false)) return;
+  if (!Held.empty()) {
+    // A button change waits: for the program's next reads, or for its hold time.
+    if (ReadsSinceButtonChange < 2) return;
+    const double rest = ButtonHoldUntil - emscripten_get_now();
+    grf_web_wait_event(std::max(1, static_cast<int>(rest) + 1));
+    return;
+  }
+  grf_web_wait_event(-1);
+}
+
+uint8_t WebPlatform::ReadKey() {
+  for (;;) {
+    TakeEvents(true);
+    if (!Keys.empty()) {
+      const uint8_t key = Keys.front();
+      Keys.pop_front();
+      return key;
+    }
+    if (FrameChanged()) {
+      PresentAtNextFrame();
+      continue;
+    }
+    grf_web_wait_event(-1);
+  }
+}
+
+void WebPlatform::ShowFatalMessage(const std::string& text) { grf_web_fatal(text.c_str()); }
+
+void WebPlatform::ExitProgram(int status) {
+  // The last picture stays on the canvas under the page's closing message.
+  PresentChanges();
+  grf_web_end(status);
+  emscripten_force_exit(status);
+  __builtin_unreachable();
+}

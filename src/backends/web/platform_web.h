@@ -1,0 +1,81 @@
+#pragma once
+// The editor's PC in a web page, compiled to WebAssembly.
+//
+// The 320x200 byte screen goes through the 256 colour registers into RGBA rows that
+// the page puts on its canvas; only the rows that changed since the last present
+// are converted and handed over. Presents happen right after an animation frame,
+// so never more often than the display refreshes. Retrace waits sleep until the
+// next animation frame, input waits until the page hands over an event (ASYNCIFY
+// unwinds the program to the browser meanwhile, so an idle page uses no CPU).
+//
+// The page (page.js) turns browser events into the WebEvent records below; keys go
+// through the shared key table. The current folder is a sprite folder kept in the
+// browser's IndexedDB; every rename (the end of every save) writes it through.
+//
+// Only the web backend's own files include this header.
+
+#include <cstdint>
+#include <deque>
+
+#include "backends/keys/key_table.h"
+#include "machine/platform.h"
+
+// One input event as the page hands it over.
+enum WebEventType : int32_t {
+  WebEventNone = 0,
+  WebEventPointerAt = 1,    // A, B: the page pointer over the screen, in screen pixels
+  WebEventPointerBy = 2,    // A, B: a locked pointer's motion, in 1/256 screen pixels
+  WebEventButton = 3,       // A: button bit (1 left, 2 right, 4 middle), B: 1 down / 0 up
+  WebEventLockLost = 4,     // the page gave the mouse back (Esc, focus lost)
+  WebEventKey = 5,          // A: HostKey or -1, B: HostMod bits, C: character typed or 0
+  WebEventFolderChanged = 6 // files were uploaded, deleted or loaded from storage
+};
+struct WebEvent {
+  int32_t Type = WebEventNone;
+  int32_t A = 0, B = 0, C = 0;
+};
+
+// What a key event gives the keyboard read: the key table's code or, for a key
+// without one, the typed character when it is one of the PC's printable 7-bit ones.
+// Alt and Ctrl combinations type nothing.
+KeyCode WebKeyCode(int hostKey, int modifiers, int character);
+
+// Converts rows top..bottom-1 of the screen to RGBA (R first) through `dac`.
+void ConvertRowsToRgba(const uint8_t* pixels, const DacRegister* dac, uint32_t* out, int top, int bottom);
+
+class WebPlatform : public Platform {
+ public:
+  WebPlatform();
+
+  void WaitRetrace() override;
+  uint8_t ReadKey() override;
+  void WaitForInput() override;
+  [[noreturn]] void ExitProgram(int status) override;
+
+ protected:
+  void PumpEvents() override;
+  void ShowFatalMessage(const std::string& text) override;
+
+ private:
+  // Presents the rows that changed, when anything did.
+  void PresentChanges();
+  // Waits for the next animation frame and presents what changed.
+  void PresentAtNextFrame();
+  // Takes the page's waiting events, without blocking; a button change waits until
+  // the one before it has been read (see ButtonChangeDue). True when any was taken.
+  bool TakeEvents(bool forKeyboard);
+  bool ButtonChangeDue() const;
+  bool ChangesButtons(const WebEvent& event) const;
+  void HandleEvent(const WebEvent& event, bool forKeyboard);
+  void HandleButton(int bit, bool down);
+
+  std::deque<WebEvent> Held;
+  std::deque<uint8_t> Keys;
+  int ReadsSinceButtonChange = 2;
+  double ButtonHoldUntil = 0;   // milliseconds on the page's clock
+  double RestMickeysX = 0, RestMickeysY = 0;
+  uint8_t ShownPixels[ScreenBytes] = {};
+  DacRegister ShownDac[256] = {};
+  bool ShownAnything = false;
+  alignas(16) uint32_t Rgba[ScreenBytes] = {};
+};

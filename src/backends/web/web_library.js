@@ -1,0 +1,35 @@
+// The page's side of the web machine, linked into grfedit.js with --js-library.
+// Everything here hands over to Module.grfPage (page.js); the waits suspend the
+// program with Asyncify until the page calls back.
+mergeInto(LibraryManager.library, {
+  grf_web_present: function (rgba, top, bottom) {
+    Module['grfPage'].present(HEAPU8, rgba, top, bottom);
+  },
+  grf_web_wait_frame: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      requestAnimationFrame(function () { wakeUp(0); });
+    });
+  },
+  grf_web_wait_event: function (timeout) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['grfPage'].waitEvent(timeout, function () { wakeUp(0); });
+    });
+  },
+  grf_web_take_event: function (out) {
+    var e = Module['grfPage'].takeEvent();
+    if (!e) return 0;
+    for (var i = 0; i < 4; i++) HEAP32[(out >> 2) + i] = e[i] | 0;
+    return 1;
+  },
+  grf_web_store: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['grfPage'].store().then(function (stored) { wakeUp(stored ? 0 : 1); });
+    });
+  },
+  grf_web_fatal: function (text) {
+    Module['grfPage'].fatal(UTF8ToString(text));
+  },
+  grf_web_end: function (status) {
+    Module['grfPage'].end(status);
+  }
+});
