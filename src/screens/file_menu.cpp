@@ -165,8 +165,9 @@ bool WaitMouseOrFolderChange() {
   ReadMouse();
   const MouseReading before = MouseState;
   for (;;) {
-    if (CurrentPlatform->TakeFolderChange()) return false;
     ReadMouse();
+    // The read takes the input that waits, a note of a changed folder among it.
+    if (CurrentPlatform->TakeFolderChange()) return false;
     if (MouseState.X != before.X || MouseState.Y != before.Y || MouseState.Buttons != before.Buttons) return true;
     CurrentPlatform->WaitForInput();
   }

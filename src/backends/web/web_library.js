@@ -7,7 +7,10 @@ mergeInto(LibraryManager.library, {
   },
   grf_web_wait_frame: function () {
     return Asyncify.handleSleep(function (wakeUp) {
-      requestAnimationFrame(function () { wakeUp(0); });
+      requestAnimationFrame(function (time) {
+        Module['grfPage'].stats.frameTime = time;
+        wakeUp(0);
+      });
     });
   },
   grf_web_wait_event: function (timeout) {
