@@ -22,7 +22,9 @@ run: all
 	cd $(PLAY) && ../grfedit
 
 test: deps
-	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DGRF_CHECKED=ON -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=ON >/dev/null
+	@$(MAKE) --no-print-directory web-for-tests
+	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DGRF_CHECKED=ON -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=ON \
+	  -DGRF_WEB_DIR=$(CURDIR)/$(WEB) >/dev/null
 	cmake --build $(CHECKED) -j $(JOBS)
 	cd $(CHECKED) && ctest --output-on-failure -j $(JOBS)
 
@@ -32,4 +34,32 @@ bench: deps
 	bash bench/run.sh build-bench
 
 clean:
-	rm -rf $(RELEASE) $(CHECKED) build-bench
+	rm -rf $(RELEASE) $(CHECKED) build-bench $(WEB)
+
+# --- The browser edition ------------------------------------------------------------
+# `make web` builds build-web/: index.html, page.js, grfedit.js, grfedit.wasm and the
+# samples (the page), and grfedit-script.js (the scripted runner under node, for the
+# tests). Debian's emscripten finds its node modules through NODE_PATH.
+WEB      := build-web
+WEB_PORT ?= 8012
+WEB_ENV  := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-serve web-for-tests web-bench
+
+web: deps
+	@command -v emcmake >/dev/null 2>&1 || { echo "grfedit: emscripten is not installed (see scripts/setup-deps.sh)" >&2; exit 1; }
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=MinSizeRel -DGRF_WITH_SDL=OFF -DGRF_WITH_TESTS=OFF >/dev/null
+	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
+
+web-serve: web
+	@echo "grfedit: serving $(WEB)/ on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB)
+
+# The tests use the browser edition when emscripten is there; without it they say
+# they are skipped.
+web-for-tests:
+	@if command -v emcmake >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
+	else echo "grfedit: emscripten is not installed: the web tests will be skipped"; fi
+
+web-bench: web
+	node bench/web_bench.js $(WEB)

@@ -8,11 +8,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+install_missing() {
+[ ${#missing[@]} -eq 0 ] && return 0
 
 if ! command -v apt-get >/dev/null 2>&1; then
   echo "grfedit: these packages are missing and this is not a Debian/Ubuntu system: ${missing[*]}" >&2
-  exit 1
+  return 1
 fi
 if [ "$(id -u)" -eq 0 ]; then
   run=()
@@ -21,9 +22,35 @@ elif command -v sudo >/dev/null 2>&1; then
   echo "grfedit: installing ${missing[*]} with sudo"
 else
   echo "grfedit: need root or sudo to install: ${missing[*]}" >&2
-  exit 1
+  return 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -qq || { echo "grfedit: apt-get update failed" >&2; exit 1; }
+if [ -z "${apt_updated:-}" ]; then
+  "${run[@]}" apt-get update -qq || { echo "grfedit: apt-get update failed" >&2; return 1; }
+  apt_updated=1
+fi
 "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
-  { echo "grfedit: could not install: ${missing[*]}" >&2; exit 1; }
+  { echo "grfedit: could not install: ${missing[*]}" >&2; return 1; }
+}
+install_missing || exit 1
+
+# --- The browser edition (make web, the web tests) ---------------------------------
+# emscripten, node, Chromium and npm, looked for as commands (node may come from
+# elsewhere than Debian), then puppeteer-core as pinned in tests/web/package-lock.json.
+# Without them the native build and tests still work: the web tests then report
+# themselves skipped, saying why.
+web_packages=()
+command -v emcc >/dev/null 2>&1 || web_packages+=(emscripten)
+command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
+command -v chromium >/dev/null 2>&1 || web_packages+=(chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+if [ ${#web_packages[@]} -gt 0 ]; then
+  missing=("${web_packages[@]}")
+  install_missing || echo "grfedit: the browser edition's tools could not be installed (${web_packages[*]}); the web tests will be skipped" >&2
+fi
+web_tests="$(dirname "$0")/../tests/web"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+  (cd "$web_tests" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null) ||
+    echo "grfedit: npm could not install puppeteer-core; the browser test will be skipped" >&2
+fi
+exit 0

@@ -8,11 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace e2e {
 
-ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script) {
+namespace {
+
+// Runs `runner`; `scriptPath`, when given, receives the name of the script file.
+ScriptRun RunScriptWith(const char* runner, const std::filesystem::path& folder, const std::string& script,
+                        std::string* scriptPath = nullptr) {
   static std::atomic<int> counter{0};
   const std::string name = "run" + std::to_string(counter++);
   // The script and its output live beside the folder, so listings of the folder
@@ -21,7 +26,8 @@ ScriptRun RunScript(const std::filesystem::path& folder, const std::string& scri
   const std::filesystem::path outFile = folder.string() + "." + name + ".out";
   const std::filesystem::path errFile = folder.string() + "." + name + ".err";
   { std::ofstream(scriptFile) << script; }
-  const std::string command = "cd '" + folder.string() + "' && '" GRFEDIT_SCRIPT "' '" + scriptFile.string() + "' >'" +
+  if (scriptPath) *scriptPath = scriptFile.string();
+  const std::string command = "cd '" + folder.string() + "' && '" + runner + "' '" + scriptFile.string() + "' >'" +
                               outFile.string() + "' 2>'" + errFile.string() + "'";
   const int raw = std::system(command.c_str());
   ScriptRun run;
@@ -31,6 +37,48 @@ ScriptRun RunScript(const std::filesystem::path& folder, const std::string& scri
   std::error_code ignored;
   for (const auto& f : {scriptFile, outFile, errFile}) std::filesystem::remove(f, ignored);
   return run;
+}
+
+#ifdef GRFEDIT_SCRIPT_TWIN
+// The files of a folder, by name, with their bytes; PNG files by name only, since
+// two PNG encoders may pack the same picture differently.
+std::map<std::string, std::vector<uint8_t>> FolderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    contents[name] = png ? std::vector<uint8_t>() : ReadBytes(entry.path());
+  }
+  return contents;
+}
+
+// Messages name the script file, whose name differs between the two runs.
+std::string WithoutName(std::string text, const std::string& name) {
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) text.replace(at, name.size(), "SCRIPT");
+  return text;
+}
+#endif
+
+}   // namespace
+
+ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script) {
+#ifdef GRFEDIT_SCRIPT_TWIN
+  // Built against a second runner (the browser edition's, under node): the script
+  // also runs with the twin runner on a copy of the folder, and both runs must give
+  // the same status, output and files, byte for byte.
+  TempFolder twin;
+  std::filesystem::copy(folder, twin.Path(), std::filesystem::copy_options::recursive);
+  std::string expectedScript, runScript;
+  const ScriptRun expected = RunScriptWith(GRFEDIT_SCRIPT_TWIN, twin.Path(), script, &expectedScript);
+  const ScriptRun run = RunScriptWith(GRFEDIT_SCRIPT, folder, script, &runScript);
+  EXPECT_EQ(run.Status, expected.Status) << script;
+  EXPECT_EQ(run.Out, expected.Out) << script;
+  EXPECT_EQ(WithoutName(run.Err, runScript), WithoutName(expected.Err, expectedScript)) << script;
+  EXPECT_TRUE(FolderContents(folder) == FolderContents(twin.Path())) << "the runners left different files:\n" << script;
+  return run;
+#else
+  return RunScriptWith(GRFEDIT_SCRIPT, folder, script);
+#endif
 }
 
 ScreenDump LoadDump(const std::filesystem::path& file) {

@@ -78,3 +78,10 @@ KeyCode TranslateHostKey(int key, int modifiers) {
     default: return {};
   }
 }
+
+KeyCode TranslateKeyPress(int key, int modifiers, int character) {
+  const KeyCode code = TranslateHostKey(key, modifiers);
+  if (code.Count > 0) return code;
+  if ((modifiers & (HostModLeftAlt | HostModCtrl)) != 0 || character < 32 || character >= 127) return {};
+  return Character(static_cast<uint8_t>(character));
+}

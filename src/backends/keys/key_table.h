@@ -41,3 +41,8 @@ constexpr int HostModShift = 4;
 // The code of a neutral key with the given modifier bits; Count 0 for a key (or an
 // out-of-range number) that gives no code.
 KeyCode TranslateHostKey(int key, int modifiers);
+
+// A key press that the host reports together with the character it types (0 for
+// none), as the browser does: the table's code, or else the character when it is
+// one of the PC's printable 7-bit ones and neither Alt nor Ctrl is held.
+KeyCode TranslateKeyPress(int key, int modifiers, int character);

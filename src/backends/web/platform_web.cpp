@@ -27,17 +27,6 @@ constexpr double ButtonHoldMilliseconds = 2 * 1000.0 / 60;
 
 }   // namespace
 
-KeyCode WebKeyCode(int hostKey, int modifiers, int character) {
-  const KeyCode key = TranslateHostKey(hostKey, modifiers);
-  if (key.Count > 0) return key;
-  KeyCode typed;
-  if ((modifiers & (HostModLeftAlt | HostModCtrl)) == 0 && character >= 32 && character < 127) {
-    typed.Count = 1;
-    typed.Bytes[0] = static_cast<uint8_t>(character);
-  }
-  return typed;
-}
-
 void ConvertRowsToRgba(const uint8_t* pixels, const DacRegister* dac, uint32_t* out, int top, int bottom) {
   uint32_t table[256];
   for (int i = 0; i < 256; ++i) {
@@ -141,7 +130,7 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       return;
     case WebEventKey: {
       if (!forKeyboard) return;
-      const KeyCode key = WebKeyCode(event.A, event.B, event.C);
+      const KeyCode key = TranslateKeyPress(event.A, event.B, event.C);
       for (int i = 0; i < key.Count; ++i) Keys.push_back(key.Bytes[i]);
       return;
     }
@@ -198,6 +187,7 @@ void WebPlatform::ExitProgram(int status) {
   // The last picture stays on the canvas under the page's closing message.
   PresentChanges();
   grf_web_end(status);
-  emscripten_force_exit(status);
-  __builtin_unreachable();
+  // Nothing wakes the program any more: it sleeps, using nothing, until the page
+  // is reloaded or closed.
+  for (;;) grf_web_wait_event(-1);
 }

@@ -35,11 +35,6 @@ struct WebEvent {
   int32_t A = 0, B = 0, C = 0;
 };
 
-// What a key event gives the keyboard read: the key table's code or, for a key
-// without one, the typed character when it is one of the PC's printable 7-bit ones.
-// Alt and Ctrl combinations type nothing.
-KeyCode WebKeyCode(int hostKey, int modifiers, int character);
-
 // Converts rows top..bottom-1 of the screen to RGBA (R first) through `dac`.
 void ConvertRowsToRgba(const uint8_t* pixels, const DacRegister* dac, uint32_t* out, int top, int bottom);
 

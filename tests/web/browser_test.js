@@ -1,0 +1,312 @@
+// The browser edition in headless Chromium, driven through the DevTools protocol:
+// the canvas against the native scripted runner's dumps of the same steps, files
+// kept across a reload, upload, download, refused uploads, delete, screenshot, QUIT.
+//
+// usage: node browser_test.js WEB_DIR NATIVE_RUNNER SAMPLES_DIR
+'use strict';
+const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const support = require('./web_support');
+
+const [webDir, nativeRunner, samplesDir] = process.argv.slice(2).map(function (p) { return path.resolve(p); });
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grfedit-web-test-'));
+let passed = 0, failed = 0;
+
+function sleep(ms) { return new Promise(function (resolve) { setTimeout(resolve, ms); }); }
+
+// Runs the native runner on `script` in a fresh folder holding `files` (name ->
+// bytes); returns the folder's files afterwards and the dump `dump.bin` as RGB.
+function runNative(files, script) {
+  const folder = fs.mkdtempSync(path.join(work, 'native-'));
+  for (const name of Object.keys(files)) fs.writeFileSync(path.join(folder, name), files[name]);
+  const scriptFile = folder + '.script';
+  fs.writeFileSync(scriptFile, script + '\ndump dump.bin\n');
+  childProcess.execFileSync(nativeRunner, [scriptFile], { cwd: folder, stdio: 'pipe' });
+  const dump = fs.readFileSync(path.join(folder, 'dump.bin'));
+  fs.unlinkSync(path.join(folder, 'dump.bin'));
+  const after = {};
+  for (const name of fs.readdirSync(folder)) after[name] = fs.readFileSync(path.join(folder, name));
+  return { rgb: dumpToRgb(dump), files: after };
+}
+
+// A dump is 64000 screen bytes and 256 colour registers of 6 bits; the display
+// widens each component v to (v << 2) | (v >> 4).
+function dumpToRgb(dump) {
+  assert.strictEqual(dump.length, 64000 + 768);
+  const rgb = Buffer.alloc(64000 * 3);
+  for (let i = 0; i < 64000; i++) {
+    for (let c = 0; c < 3; c++) {
+      const v = dump[64000 + 3 * dump[i] + c] & 0x3F;
+      rgb[3 * i + c] = (v << 2) | (v >> 4);
+    }
+  }
+  return rgb;
+}
+
+function differingPixels(a, b) {
+  let count = 0, first = -1;
+  for (let i = 0; i < 64000; i++) {
+    if (a[3 * i] !== b[3 * i] || a[3 * i + 1] !== b[3 * i + 1] || a[3 * i + 2] !== b[3 * i + 2]) {
+      if (first < 0) first = i;
+      count++;
+    }
+  }
+  return count === 0 ? '' : count + ' pixels differ, the first at (' + (first % 320) + ', ' + Math.floor(first / 320) + ')';
+}
+
+// Waits until the canvas shows `expected` (the program may still be drawing).
+async function expectCanvas(page, expected, what) {
+  let difference = '';
+  for (let i = 0; i < 100; i++) {
+    difference = differingPixels(await support.canvasRgb(page), expected);
+    if (!difference) return;
+    await sleep(50);
+  }
+  assert.fail(what + ': the canvas differs from the native runner: ' + difference);
+}
+
+// Page coordinates of the centre of screen pixel (x, y).
+async function at(page, x, y) {
+  const rect = await page.$eval('#canvas', function (c) {
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return { x: rect.left + (x + 0.5) * rect.width / 320, y: rect.top + (y + 0.5) * rect.height / 200 };
+}
+
+async function moveTo(page, x, y) {
+  const p = await at(page, x, y);
+  await page.mouse.move(p.x, p.y);
+}
+
+// Move, press and release at once, as a fast hand or a tool does: the press comes
+// within a millisecond of the move onto the spot, and must not be lost.
+async function clickAt(page, x, y) {
+  await moveTo(page, x, y);
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
+async function folderFile(page, name) {
+  const bytes = await page.evaluate(function (n) {
+    try {
+      return btoa(String.fromCharCode.apply(null, Module.FS.readFile('/grf/' + n)));
+    } catch (e) {
+      return null;
+    }
+  }, name);
+  return bytes === null ? null : Buffer.from(bytes, 'base64');
+}
+
+async function listedFiles(page) {
+  return page.$$eval('#files option', function (options) { return options.map(function (o) { return o.value; }); });
+}
+
+async function openPage(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(function () { return document.body.dataset.state === 'ready'; }, { timeout: 15000 });
+  // The test places the pointer exactly: the page pointer, not a held mouse.
+  await page.$eval('#lock', function (box) { box.checked = false; });
+}
+
+async function waitForDownload(folder, name, size) {
+  const file = path.join(folder, name);
+  for (let i = 0; i < 200; i++) {
+    if (fs.existsSync(file) && (size === undefined || fs.statSync(file).size === size)) return fs.readFileSync(file);
+    await sleep(50);
+  }
+  assert.fail('no download of ' + name);
+}
+
+async function step(name, body) {
+  try {
+    await body();
+    passed++;
+    console.log('ok - ' + name);
+  } catch (error) {
+    failed++;
+    console.log('not ok - ' + name + '\n  ' + String(error && error.stack || error).split('\n').join('\n  '));
+  }
+}
+
+async function main() {
+  const samples = {};
+  for (const name of fs.readFileSync(path.join(samplesDir, 'list.txt'), 'utf8').split('\n').filter(Boolean)) {
+    samples[name] = fs.readFileSync(path.join(samplesDir, name));
+  }
+  assert.ok(samples['RAMP.GRF'], 'the samples hold RAMP.GRF');
+  const { server, url } = await support.serve(webDir);
+  const session = await support.launch();
+  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const cdp = await session.browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const page = await session.browser.newPage();
+  const problems = [];
+  page.on('pageerror', function (error) { problems.push(error.message); });
+  page.on('dialog', function (dialog) { dialog.accept(); });
+
+  // The steps on the menu and in the editor, as the scripted runner plays them.
+  const hover = 'mouse 40 37';
+  const edit = [hover, 'click 40 37', 'mouse 60 135', 'click 60 135', 'click 268 84', 'click 29 37',
+                'click 290 43', 'wait 20'].join('\n');
+  let saved = null;
+
+  try {
+    await step('the menu on the canvas equals the native runner\'s, seeded with the samples', async function () {
+      await openPage(page, url);
+      assert.deepStrictEqual(await listedFiles(page), Object.keys(samples).sort());
+      await expectCanvas(page, runNative(samples, '').rgb, 'the first menu');
+    });
+
+    await step('hover, click a file, EDIT, paint and SAVE as in the native runner', async function () {
+      await moveTo(page, 40, 37);
+      await expectCanvas(page, runNative(samples, hover).rgb, 'the hover');
+      await clickAt(page, 40, 37);
+      await sleep(100);
+      // Onto EDIT and pressed at once: the press must not be lost.
+      await clickAt(page, 60, 135);
+      await sleep(200);
+      await clickAt(page, 268, 84);
+      await sleep(100);
+      await clickAt(page, 29, 37);
+      await sleep(100);
+      await clickAt(page, 290, 43);
+      const native = runNative(samples, edit);
+      await expectCanvas(page, native.rgb, 'the editor after SAVE');
+      saved = native.files['RAMP.GRF'];
+      assert.ok(!saved.equals(samples['RAMP.GRF']), 'the native save changed RAMP.GRF');
+      let ours = null;
+      for (let i = 0; i < 100 && !(ours && ours.equals(saved)); i++) {
+        ours = await folderFile(page, 'RAMP.GRF');
+        await sleep(50);
+      }
+      assert.ok(ours && ours.equals(saved), 'RAMP.GRF holds the same bytes as the native save');
+      assert.ok((await folderFile(page, 'RAMP.BAK')).equals(samples['RAMP.GRF']), 'RAMP.BAK holds the sample');
+    });
+
+    await step('after a reload the saved file and its .BAK are still there', async function () {
+      await openPage(page, url);
+      assert.deepStrictEqual(await listedFiles(page), ['HEROES.GRF', 'RAMP.BAK', 'RAMP.GRF', 'TILES.GRF']);
+      assert.ok((await folderFile(page, 'RAMP.GRF')).equals(saved));
+      assert.ok((await folderFile(page, 'RAMP.BAK')).equals(samples['RAMP.GRF']));
+      const files = Object.assign({}, samples, { 'RAMP.GRF': saved, 'RAMP.BAK': samples['RAMP.GRF'] });
+      await expectCanvas(page, runNative(files, '').rgb, 'the menu after the reload');
+    });
+
+    const uploaded = Buffer.from(samples['TILES.GRF']);
+    uploaded[3000] ^= 0x0F;
+    const uploadFile = path.join(work, 'NEWONE.GRF');
+    fs.writeFileSync(uploadFile, uploaded);
+
+    await step('an upload is listed by the menu and downloads byte for byte', async function () {
+      const input = await page.$('#upload-input');
+      await input.uploadFile(uploadFile);
+      await page.waitForFunction(function () { return /NEWONE\.GRF added/.test(document.getElementById('message').textContent); });
+      assert.ok(await page.$eval('#message', function (m) { return !m.classList.contains('problem'); }));
+      const files = Object.assign({}, samples, { 'RAMP.GRF': saved, 'RAMP.BAK': samples['RAMP.GRF'], 'NEWONE.GRF': uploaded });
+      await expectCanvas(page, runNative(files, '').rgb, 'the menu after the upload');
+      await page.select('#files', 'NEWONE.GRF');
+      await page.click('#download');
+      assert.ok((await waitForDownload(downloads, 'NEWONE.GRF', uploaded.length)).equals(uploaded));
+    });
+
+    await step('an upload over an existing name keeps the one before as .BAK', async function () {
+      const replacement = Buffer.from(uploaded);
+      replacement[4000] ^= 0x33;
+      const again = path.join(work, 'again', 'NEWONE.GRF');
+      fs.mkdirSync(path.dirname(again));
+      fs.writeFileSync(again, replacement);
+      await page.evaluate(function () { document.getElementById('message').textContent = ''; });
+      await (await page.$('#upload-input')).uploadFile(again);
+      await page.waitForFunction(function () { return /kept as NEWONE\.BAK/.test(document.getElementById('message').textContent); });
+      assert.ok((await folderFile(page, 'NEWONE.GRF')).equals(replacement));
+      assert.ok((await folderFile(page, 'NEWONE.BAK')).equals(uploaded));
+      await page.select('#files', 'NEWONE.BAK');
+      await page.click('#download');
+      assert.ok((await waitForDownload(downloads, 'NEWONE.BAK', uploaded.length)).equals(uploaded));
+    });
+
+    await step('invalid uploads are refused, each with its reason', async function () {
+      const cases = [
+        { name: 'SHORT.GRF', bytes: samples['TILES.GRF'].subarray(0, 100), reason: 'SHORT.GRF was not added: a sprite file has 21031 bytes, this one has 100.' },
+        { name: 'NOSIGN.GRF', bytes: Buffer.alloc(21031), reason: 'NOSIGN.GRF was not added: it does not start as a sprite file does.' },
+        { name: 'TOOLONGNAME.GRF', bytes: samples['TILES.GRF'], reason: 'TOOLONGNAME.GRF was not added: a sprite file is named with 1 to 8 letters or digits and .GRF.' },
+        { name: 'NOT-OK.GRF', bytes: samples['TILES.GRF'], reason: 'NOT-OK.GRF was not added: a sprite file is named with 1 to 8 letters or digits and .GRF.' },
+      ];
+      for (const c of cases) {
+        const file = path.join(work, 'bad-' + c.name, c.name);
+        fs.mkdirSync(path.dirname(file));
+        fs.writeFileSync(file, c.bytes);
+        await page.evaluate(function () { document.getElementById('message').textContent = ''; });
+        await (await page.$('#upload-input')).uploadFile(file);
+        await page.waitForFunction(function () { return document.getElementById('message').textContent !== ''; });
+        assert.strictEqual(await page.$eval('#message', function (m) { return m.textContent; }), c.reason);
+        assert.ok(await page.$eval('#message', function (m) { return m.classList.contains('problem'); }));
+        assert.strictEqual(await folderFile(page, c.name), null, c.name + ' is not in the folder');
+      }
+    });
+
+    await step('delete removes the selected file, also after a reload', async function () {
+      await page.select('#files', 'NEWONE.GRF');
+      await page.click('#delete');
+      await page.waitForFunction(function () { return /NEWONE\.GRF deleted/.test(document.getElementById('message').textContent); });
+      await openPage(page, url);
+      assert.deepStrictEqual(await listedFiles(page), ['HEROES.GRF', 'NEWONE.BAK', 'RAMP.BAK', 'RAMP.GRF', 'TILES.GRF']);
+    });
+
+    await step('a typed name makes a new file through the keyboard', async function () {
+      // NEW FILE, a name typed on the keyboard, Enter, then SAVE in the editor.
+      await clickAt(page, 50, 7);
+      await sleep(300);
+      await page.keyboard.type('KEYS1');
+      await page.keyboard.press('Enter');
+      await sleep(300);
+      await clickAt(page, 290, 43);
+      let made = null;
+      for (let i = 0; i < 100 && !made; i++) {
+        made = await folderFile(page, 'KEYS1.GRF');
+        await sleep(50);
+      }
+      const files = Object.assign({}, samples, { 'RAMP.GRF': saved, 'RAMP.BAK': samples['RAMP.GRF'], 'NEWONE.BAK': uploaded });
+      const native = runNative(files, 'click 50 7\nwait 10\ntype KEYS1\nkey enter\nwait 10\nclick 290 43\nwait 20');
+      assert.ok(native.files['KEYS1.GRF'], 'the native runner made KEYS1.GRF');
+      assert.ok(made && made.equals(native.files['KEYS1.GRF']), 'KEYS1.GRF holds the same bytes as the native one');
+      await expectCanvas(page, native.rgb, 'the editor after saving the new file');
+    });
+
+    await step('the screenshot is the canvas as a PNG', async function () {
+      await page.click('#screenshot');
+      const png = await waitForDownload(downloads, 'GRFEDIT.PNG');
+      assert.ok(png.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A])));
+      assert.strictEqual(png.readUInt32BE(16), 320);
+      assert.strictEqual(png.readUInt32BE(20), 200);
+    });
+
+    await step('QUIT ends on a clear page', async function () {
+      await clickAt(page, 290, 11);   // MENU
+      await sleep(300);
+      await clickAt(page, 55, 165);   // QUIT
+      await page.waitForFunction(function () { return document.body.dataset.state === 'ended'; }, { timeout: 10000 });
+      assert.strictEqual(await page.$eval('#ended-text', function (e) { return e.textContent; }),
+                         'grfedit has ended \u2014 reload to start again');
+    });
+
+    await step('no script error on the page', async function () {
+      assert.deepStrictEqual(problems, []);
+    });
+  } finally {
+    await support.close(session);
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(passed + ' passed, ' + failed + ' failed');
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch(function (error) {
+  console.log('not ok - ' + (error && error.stack || error));
+  process.exit(1);
+});
