@@ -36,6 +36,8 @@
   let waiter = null;
   let waitTimer = 0;
   let image = null;
+  let presentAsked = false;
+  let pendingTop = 200, pendingBottom = 0;
   let squarePixels = false;
   let storing = Promise.resolve(true);
   let lastPointer = '';
@@ -43,20 +45,24 @@
   let leftAltDown = false;
 
   // Figures for bench/web_bench.js.
-  const stats = { firstFrame: 0, presents: 0, presentsInOneFrame: 0, lastPresentFrame: -1, frameTime: 0 };
+  const stats = { firstFrame: 0, presents: 0, presentsInOneFrame: 0, lastPresentFrame: -1 };
 
   // --- The program's side (web_library.js) ------------------------------------------
   const page = {
     stats: stats,
+    // The program has converted rows top..bottom-1 into its RGBA frame: they go on
+    // the canvas at the next animation frame, together with any converted until
+    // then, so the canvas changes at most once a refresh.
     present: function (heap, pointer, top, bottom) {
       if (!image || image.data.buffer !== heap.buffer) {
         image = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, 320 * 200 * 4), 320, 200);
       }
-      context.putImageData(image, 0, 0, 0, top, 320, bottom - top);
-      if (!stats.firstFrame) stats.firstFrame = performance.now();
-      if (stats.frameTime === stats.lastPresentFrame) stats.presentsInOneFrame++;
-      stats.lastPresentFrame = stats.frameTime;
-      stats.presents++;
+      pendingTop = Math.min(pendingTop, top);
+      pendingBottom = Math.max(pendingBottom, bottom);
+      if (!presentAsked) {
+        presentAsked = true;
+        requestAnimationFrame(putFrame);
+      }
     },
     waitEvent: function (timeout, wake) {
       if (ready && events.length > 0) {
@@ -82,6 +88,17 @@
     fatal: function (text) { fatalText = text; },
     end: function (status) { showEnd(fatalText || 'grfedit has ended \u2014 reload to start again'); }
   };
+
+  function putFrame(time) {
+    presentAsked = false;
+    context.putImageData(image, 0, 0, 0, pendingTop, 320, pendingBottom - pendingTop);
+    pendingTop = 200;
+    pendingBottom = 0;
+    if (!stats.firstFrame) stats.firstFrame = performance.now();
+    if (time === stats.lastPresentFrame) stats.presentsInOneFrame++;
+    stats.lastPresentFrame = time;
+    stats.presents++;
+  }
 
   function wakeProgram() {
     clearTimeout(waitTimer);

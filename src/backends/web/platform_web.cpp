@@ -61,12 +61,11 @@ void WebPlatform::PresentChanges() {
   MarkPresented();
 }
 
-void WebPlatform::PresentAtNextFrame() {
-  grf_web_wait_frame();
+void WebPlatform::WaitRetrace() {
+  // What was drawn before the wait is what this retrace shows.
   PresentChanges();
+  grf_web_wait_frame();
 }
-
-void WebPlatform::WaitRetrace() { PresentAtNextFrame(); }
 
 void WebPlatform::PumpEvents() {
   TakeEvents(false);
@@ -153,7 +152,7 @@ void WebPlatform::HandleButton(int bit, bool down) {
 }
 
 void WebPlatform::WaitForInput() {
-  if (FrameChanged()) PresentAtNextFrame();
+  PresentChanges();
   if (TakeEvents(false)) return;
   if (!Held.empty()) {
     // A button change waits: for the program's next reads, or for its hold time.
@@ -173,10 +172,7 @@ uint8_t WebPlatform::ReadKey() {
       Keys.pop_front();
       return key;
     }
-    if (FrameChanged()) {
-      PresentAtNextFrame();
-      continue;
-    }
+    PresentChanges();
     grf_web_wait_event(-1);
   }
 }

@@ -3,10 +3,11 @@
 //
 // The 320x200 byte screen goes through the 256 colour registers into RGBA rows that
 // the page puts on its canvas; only the rows that changed since the last present
-// are converted and handed over. Presents happen right after an animation frame,
-// so never more often than the display refreshes. Retrace waits sleep until the
-// next animation frame, input waits until the page hands over an event (ASYNCIFY
-// unwinds the program to the browser meanwhile, so an idle page uses no CPU).
+// are converted and handed over. The page puts them on the canvas at the next
+// animation frame, all that changed until then at once, so never more often than
+// the display refreshes. Retrace waits sleep until the next animation frame, input
+// waits until the page hands over an event (ASYNCIFY unwinds the program to the
+// browser meanwhile, so an idle page uses no CPU).
 //
 // The page (page.js) turns browser events into the WebEvent records below; keys go
 // through the shared key table. The current folder is a sprite folder kept in the
@@ -52,10 +53,9 @@ class WebPlatform : public Platform {
   void ShowFatalMessage(const std::string& text) override;
 
  private:
-  // Presents the rows that changed, when anything did.
+  // Converts the rows that changed, when any did, and hands them to the page, which
+  // puts them on the canvas at the next animation frame.
   void PresentChanges();
-  // Waits for the next animation frame and presents what changed.
-  void PresentAtNextFrame();
   // Takes the page's waiting events, without blocking; a button change waits until
   // the one before it has been read (see ButtonChangeDue). True when any was taken.
   bool TakeEvents(bool forKeyboard);

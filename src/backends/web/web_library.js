@@ -7,10 +7,7 @@ mergeInto(LibraryManager.library, {
   },
   grf_web_wait_frame: function () {
     return Asyncify.handleSleep(function (wakeUp) {
-      requestAnimationFrame(function (time) {
-        Module['grfPage'].stats.frameTime = time;
-        wakeUp(0);
-      });
+      requestAnimationFrame(function () { wakeUp(0); });
     });
   },
   grf_web_wait_event: function (timeout) {
