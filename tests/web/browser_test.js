@@ -14,6 +14,7 @@ const support = require('./web_support');
 const [webDir, nativeRunner, samplesDir] = process.argv.slice(2).map(function (p) { return path.resolve(p); });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grfedit-web-test-'));
 let passed = 0, failed = 0;
+let currentPage = null;   // for a screenshot of a failed step (GRF_WEB_TEST_SHOTS=folder)
 
 function sleep(ms) { return new Promise(function (resolve) { setTimeout(resolve, ms); }); }
 
@@ -128,6 +129,9 @@ async function step(name, body) {
     console.log('ok - ' + name);
   } catch (error) {
     failed++;
+    if (process.env.GRF_WEB_TEST_SHOTS && currentPage) {
+      await currentPage.screenshot({ path: path.join(process.env.GRF_WEB_TEST_SHOTS, 'failed-' + failed + '.png') });
+    }
     console.log('not ok - ' + name + '\n  ' + String(error && error.stack || error).split('\n').join('\n  '));
   }
 }
@@ -144,6 +148,7 @@ async function main() {
   const cdp = await session.browser.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   const page = await session.browser.newPage();
+  currentPage = page;
   const problems = [];
   page.on('pageerror', function (error) { problems.push(error.message); });
   page.on('dialog', function (dialog) { dialog.accept(); });

@@ -65,6 +65,8 @@
       }
     },
     waitEvent: function (timeout, wake) {
+      // The program has ended: nothing wakes it again.
+      if (ended) return;
       if (ready && events.length > 0) {
         wake();
         return;
