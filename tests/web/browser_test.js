@@ -3,6 +3,8 @@
 // kept across a reload, upload, download, refused uploads, delete, screenshot, QUIT.
 //
 // usage: node browser_test.js WEB_DIR NATIVE_RUNNER SAMPLES_DIR
+// With GRF_WEB_TEST_SHOTS=FOLDER a canvas that differs is written there as PNG
+// beside the native picture.
 'use strict';
 const assert = require('assert');
 const childProcess = require('child_process');
@@ -14,7 +16,6 @@ const support = require('./web_support');
 const [webDir, nativeRunner, samplesDir] = process.argv.slice(2).map(function (p) { return path.resolve(p); });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grfedit-web-test-'));
 let passed = 0, failed = 0;
-let currentPage = null;   // for a screenshot of a failed step (GRF_WEB_TEST_SHOTS=folder)
 
 function sleep(ms) { return new Promise(function (resolve) { setTimeout(resolve, ms); }); }
 
@@ -65,6 +66,26 @@ async function expectCanvas(page, expected, what) {
     difference = differingPixels(await support.canvasRgb(page), expected);
     if (!difference) return;
     await sleep(50);
+  }
+  if (process.env.GRF_WEB_TEST_SHOTS) {
+    // Both pictures as PNG files, for a look at what differs.
+    const pictures = await page.evaluate(function (expectedBase64) {
+      const expected = atob(expectedBase64);
+      const c = document.createElement('canvas');
+      c.width = 320;
+      c.height = 200;
+      const context = c.getContext('2d');
+      const image = context.createImageData(320, 200);
+      for (let i = 0; i < 64000; i++) {
+        for (let k = 0; k < 3; k++) image.data[4 * i + k] = expected.charCodeAt(3 * i + k);
+        image.data[4 * i + 3] = 255;
+      }
+      context.putImageData(image, 0, 0);
+      return [document.getElementById('canvas').toDataURL('image/png'), c.toDataURL('image/png')];
+    }, expected.toString('base64'));
+    const stem = path.join(process.env.GRF_WEB_TEST_SHOTS, what.replace(/[^A-Za-z0-9]+/g, '-'));
+    fs.writeFileSync(stem + '-page.png', Buffer.from(pictures[0].split(',')[1], 'base64'));
+    fs.writeFileSync(stem + '-native.png', Buffer.from(pictures[1].split(',')[1], 'base64'));
   }
   assert.fail(what + ': the canvas differs from the native runner: ' + difference);
 }
@@ -129,9 +150,7 @@ async function step(name, body) {
     console.log('ok - ' + name);
   } catch (error) {
     failed++;
-    if (process.env.GRF_WEB_TEST_SHOTS && currentPage) {
-      await currentPage.screenshot({ path: path.join(process.env.GRF_WEB_TEST_SHOTS, 'failed-' + failed + '.png') });
-    }
+
     console.log('not ok - ' + name + '\n  ' + String(error && error.stack || error).split('\n').join('\n  '));
   }
 }
@@ -148,7 +167,6 @@ async function main() {
   const cdp = await session.browser.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   const page = await session.browser.newPage();
-  currentPage = page;
   const problems = [];
   page.on('pageerror', function (error) { problems.push(error.message); });
   page.on('dialog', function (dialog) { dialog.accept(); });
@@ -282,6 +300,40 @@ async function main() {
       await expectCanvas(page, native.rgb, 'the editor after saving the new file');
     });
 
+    await step('a full browser storage fails the save with DISK FULL and nothing is lost', async function () {
+      // The browser aborts the folder's transaction, as it does when the quota is
+      // exceeded; the native runner's full disk is a failed write.
+      await page.evaluate(function () {
+        const put = IDBObjectStore.prototype.put;
+        window.grfTestRestorePut = function () { IDBObjectStore.prototype.put = put; };
+        IDBObjectStore.prototype.put = function () {
+          const transaction = this.transaction;
+          Promise.resolve().then(function () { try { transaction.abort(); } catch (e) { /* already over */ } });
+          return put.apply(this, arguments);
+        };
+      });
+      const before = await folderFile(page, 'KEYS1.GRF');
+      await clickAt(page, 268, 84);
+      await sleep(100);
+      await clickAt(page, 29, 37);
+      await sleep(100);
+      await clickAt(page, 290, 43);
+      const files = Object.assign({}, samples, { 'RAMP.GRF': saved, 'RAMP.BAK': samples['RAMP.GRF'], 'NEWONE.BAK': uploaded });
+      const keys = 'click 50 7\nwait 10\ntype KEYS1\nkey enter\nwait 10\nclick 290 43\nwait 20\nclick 268 84\nclick 29 37\n';
+      await expectCanvas(page, runNative(files, keys + 'fail write 101\nclick 290 43\nwait 20').rgb, 'the DISK FULL box');
+      // The box goes with a click; the same bank saves once the storage takes it.
+      await page.evaluate(function () { window.grfTestRestorePut(); });
+      await clickAt(page, 160, 150);
+      await sleep(200);
+      await clickAt(page, 290, 43);
+      const native = runNative(files, keys + 'fail write 101\nclick 290 43\nwait 20\nclick 160 150\nwait 10\nclick 290 43\nwait 20');
+      await expectCanvas(page, native.rgb, 'the editor after the second SAVE');
+      assert.ok(!native.files['KEYS1.GRF'].equals(before), 'the painted bank differs from the first save');
+      await openPage(page, url);
+      assert.ok((await folderFile(page, 'KEYS1.GRF')).equals(native.files['KEYS1.GRF']), 'the stored KEYS1.GRF is the painted one');
+      assert.ok((await folderFile(page, 'KEYS1.BAK')).equals(before), 'KEYS1.BAK is the first save');
+    });
+
     await step('the screenshot is the canvas as a PNG', async function () {
       await page.click('#screenshot');
       const png = await waitForDownload(downloads, 'GRFEDIT.PNG');
@@ -291,8 +343,6 @@ async function main() {
     });
 
     await step('QUIT ends on a clear page', async function () {
-      await clickAt(page, 290, 11);   // MENU
-      await sleep(300);
       await clickAt(page, 55, 165);   // QUIT
       await page.waitForFunction(function () { return document.body.dataset.state === 'ended'; }, { timeout: 10000 });
       assert.strictEqual(await page.$eval('#ended-text', function (e) { return e.textContent; }),

@@ -78,11 +78,7 @@
       return ready ? events.shift() : undefined;
     },
     store: function () {
-      const done = storing.then(function () {
-        return new Promise(function (resolve) {
-          FS.syncfs(false, function (error) { resolve(!error); });
-        });
-      });
+      const done = storing.then(storeFolder);
       storing = done;
       done.then(refreshList);
       return done;
@@ -268,6 +264,7 @@
   // yet loaded; when they are there it lists the folder again.
   function openFolder() {
     FS = Module.FS;
+    routeFolderStorage();
     FS.mkdir(Folder);
     FS.mount(FS.filesystems.IDBFS, {}, Folder);
     FS.chdir(Folder);
@@ -280,6 +277,69 @@
         post([FolderChanged, 0, 0, 0]);
       });
     });
+  }
+
+  // Writes the folder through to IndexedDB in one transaction; resolves to false
+  // when the browser refused (storage full). IDBFS reports a failed put, but a
+  // transaction that the browser aborts (as it does when the quota is exceeded)
+  // would leave it waiting for ever: the page watches the folder's transactions
+  // for that itself.
+  let watchTransaction = null;
+  let storingNow = false;
+  function storeFolder() {
+    return new Promise(function (resolve) {
+      let settled = false;
+      function finish(stored) {
+        if (settled) return;
+        settled = true;
+        watchTransaction = null;
+        storingNow = false;
+        if (stored) {
+          resolve(true);
+          return;
+        }
+        // Nothing of the refused transaction was kept: the folder goes back to what
+        // storage holds, so that a save reported as failed has changed no file.
+        FS.syncfs(true, function () { resolve(false); });
+      }
+      watchTransaction = function (transaction) {
+        transaction.addEventListener('abort', function () { finish(false); });
+      };
+      storingNow = true;
+      FS.syncfs(false, function (error) { finish(!error); });
+    });
+  }
+
+  // The folder goes to storage when the program has finished a save (its rename
+  // asks for the store) and after the page's own changes. Emscripten would also
+  // write the whole folder at every fsync of a single file, half-way through a
+  // save: those writes are left to the store that ends the save, which then puts
+  // the folder's new state in storage at once.
+  function routeFolderStorage() {
+    const IDBFS = FS.filesystems.IDBFS;
+    const syncfs = IDBFS.syncfs;
+    IDBFS.syncfs = function (mount, populate, callback) {
+      if (!populate && !storingNow) {
+        callback(null);
+        return;
+      }
+      syncfs(mount, populate, callback);
+    };
+    const getDB = IDBFS.getDB;
+    IDBFS.getDB = function (name, callback) {
+      getDB(name, function (error, db) {
+        if (db && !db.grfWatched) {
+          db.grfWatched = true;
+          const transaction = db.transaction;
+          db.transaction = function () {
+            const opened = transaction.apply(db, arguments);
+            if (watchTransaction) watchTransaction(opened);
+            return opened;
+          };
+        }
+        callback(error, db);
+      });
+    };
   }
 
   function seedOnce() {
@@ -355,6 +415,7 @@
     const notes = [];
     let problem = false;
     let added = 0;
+    const addedNotes = [];
     return Promise.all(Array.from(files).map(function (file) {
       return file.arrayBuffer().then(function (buffer) { return { name: file.name, bytes: new Uint8Array(buffer) }; });
     })).then(function (loaded) {
@@ -375,12 +436,14 @@
         }
         FS.writeFile(Folder + '/' + name, file.bytes);
         added++;
-        notes.push(name + ' added' + (kept ? '; the one before is kept as ' + backup : '') + '.');
+        addedNotes.push(name + ' added' + (kept ? '; the one before is kept as ' + backup : '') + '.');
       });
       return added > 0 ? page.store() : true;
     }).then(function (stored) {
-      if (!stored) {
-        notes.push('The browser would not store the files (its storage is full): they stay here until the page closes.');
+      if (stored) {
+        notes.push.apply(notes, addedNotes);
+      } else {
+        notes.push('The browser would not store the files (its storage is full): the folder is as it was.');
         problem = true;
       }
       const count = folderNames().filter(function (name) { return /\.GRF$/.test(name); }).length;
@@ -417,7 +480,7 @@
     if (!window.confirm('Delete ' + name + ' from this browser? It cannot be brought back.')) return;
     FS.unlink(Folder + '/' + name);
     page.store().then(function (stored) {
-      say(stored ? name + ' deleted.' : 'The browser would not store the change.', !stored);
+      say(stored ? name + ' deleted.' : 'The browser would not store the change: ' + name + ' is still there.', !stored);
       post([FolderChanged, 0, 0, 0]);
     });
     refreshList();
