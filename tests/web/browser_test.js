@@ -184,6 +184,40 @@ async function main() {
       await expectCanvas(page, runNative(samples, '').rgb, 'the first menu');
     });
 
+    await step('after a click the page holds the mouse, whose motion goes through the driver', async function () {
+      await page.$eval('#lock', function (box) { box.checked = true; });
+      await clickAt(page, 150, 20);
+      await page.waitForFunction(function () { return document.pointerLockElement === document.getElementById('canvas'); });
+      // 40 screen pixels across are 40 mickeys; 30 down (29.86 after the page's
+      // rounding to whole CSS pixels) are 37 at 1.25 mickeys a pixel.
+      await moveTo(page, 190, 50);
+      await expectCanvas(page, runNative(samples, 'mouse 150 20\nmotion 40 37').rgb, 'the held mouse moved');
+      await page.evaluate(function () { document.exitPointerLock(); });
+      await page.waitForFunction(function () { return document.pointerLockElement === null; });
+      await page.$eval('#lock', function (box) { box.checked = false; });
+    });
+
+    await step('Ctrl+F11 shows square pixels at a whole scale, and 4:3 again', async function () {
+      const size = function () {
+        return page.$eval('#canvas', function (c) {
+          const r = c.getBoundingClientRect();
+          return [r.width * devicePixelRatio, r.height * devicePixelRatio];
+        });
+      };
+      const [w43, h43] = await size();
+      assert.ok(Math.abs(w43 / h43 - 4 / 3) < 0.01, '4:3 at first: ' + w43 + 'x' + h43);
+      await page.focus('#canvas');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('F11');
+      await page.keyboard.up('Control');
+      const [ws, hs] = await size();
+      assert.ok(ws % 320 === 0 && hs === ws * 200 / 320, 'square pixels: ' + ws + 'x' + hs);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('F11');
+      await page.keyboard.up('Control');
+      assert.deepStrictEqual(await size(), [w43, h43]);
+    });
+
     await step('hover, click a file, EDIT, paint and SAVE as in the native runner', async function () {
       await moveTo(page, 40, 37);
       await expectCanvas(page, runNative(samples, hover).rgb, 'the hover');
