@@ -255,7 +255,8 @@ bool ShowFileMenu(MenuChoice* choice) {
 
 MenuChoice RunFileMenu() {
   MenuChoice choice = MenuChoice::Edit;
-  while (!ShowFileMenu(&choice)) {
-  }
+  // A folder changed from outside shows the menu afresh.
+  bool chosen = false;
+  while (!chosen) chosen = ShowFileMenu(&choice);
   return choice;
 }

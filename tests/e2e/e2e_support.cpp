@@ -54,7 +54,8 @@ std::map<std::string, std::vector<uint8_t>> FolderContents(const std::filesystem
 
 // Messages name the script file, whose name differs between the two runs.
 std::string WithoutName(std::string text, const std::string& name) {
-  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) text.replace(at, name.size(), "SCRIPT");
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+    text.replace(at, name.size(), "SCRIPT");
   return text;
 }
 #endif

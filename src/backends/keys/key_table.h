@@ -16,10 +16,10 @@ struct KeyCode {
 // The keys that can give a code, in an order whose runs (F1..F12, the cursor block,
 // the letters, the digits 1..9 and 0) backends can map in one step.
 enum HostKey : int {
-  HostKeyF1 = 0,                 // .. HostKeyF1 + 11 = F12
-  HostKeyInsert = 12,            // Insert, Home, PgUp, Delete, End, PgDn, Right, Left, Down, Up
-  HostKeyA = 22,                 // .. HostKeyA + 25 = Z
-  HostKeyDigit1 = 48,            // 1 .. 9, then 0
+  HostKeyF1 = 0,        // .. HostKeyF1 + 11 = F12
+  HostKeyInsert = 12,   // Insert, Home, PgUp, Delete, End, PgDn, Right, Left, Down, Up
+  HostKeyA = 22,        // .. HostKeyA + 25 = Z
+  HostKeyDigit1 = 48,   // 1 .. 9, then 0
   HostKeyEnter = 58,
   HostKeyPadEnter = 59,
   HostKeyEscape = 60,

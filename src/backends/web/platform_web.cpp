@@ -47,8 +47,8 @@ void WebPlatform::PresentChanges() {
     while (top < ScreenHeight &&
            std::memcmp(video + top * ScreenWidth, ShownPixels + top * ScreenWidth, ScreenWidth) == 0)
       ++top;
-    while (bottom > top && std::memcmp(video + (bottom - 1) * ScreenWidth, ShownPixels + (bottom - 1) * ScreenWidth,
-                                       ScreenWidth) == 0)
+    while (bottom > top &&
+           std::memcmp(video + (bottom - 1) * ScreenWidth, ShownPixels + (bottom - 1) * ScreenWidth, ScreenWidth) == 0)
       --bottom;
   }
   if (top < bottom) {
