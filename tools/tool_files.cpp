@@ -139,6 +139,7 @@ bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& content
       case SaveFailure::DiskFull: reason += "the disk is full"; break;
       case SaveFailure::AccessDenied: reason += "access denied (is the file, its .BAK or the folder read-only?)"; break;
       case SaveFailure::NoFileName: reason += "no file name"; break;
+      case SaveFailure::FolderGone: reason += "its folder has been deleted"; break;
       default: reason += "error code " + std::to_string(result.Code); break;
     }
     return ReportFailure(path, reason + "; the previous file is untouched", ExitCannotRead) == ExitOk;
