@@ -31,8 +31,11 @@ struct InjectedFailure {
 constexpr int FileServiceCount = static_cast<int>(FileService::Link) + 1;
 InjectedFailure InjectedFailures[FileServiceCount];
 
+void (*Watcher)(FileService) = nullptr;
+
 // Returns the injected code when this call of the service is to fail, else FileOk.
 int TakeInjectedFailure(FileService service) {
+  if (Watcher) Watcher(service);
   InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
   if (failure.Times <= 0) return FileOk;
   if (failure.Skip > 0) {
@@ -226,6 +229,7 @@ int ReplaceFile(const std::string& oldName, const std::string& newName) {
 }
 
 int FlushFolder() {
+  if (Watcher) Watcher(FileService::Flush);
   const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return LastDosError();
   int result = FileOk;
@@ -304,6 +308,8 @@ void InjectFileFailure(FileService service, int code, int skip, int times) {
   failure.Skip = std::max(skip, 0);
   failure.Times = std::max(times, 0);
 }
+
+void WatchFileServices(void (*watcher)(FileService service)) { Watcher = watcher; }
 
 void ClearFileFailures() {
   for (InjectedFailure& failure : InjectedFailures) failure = InjectedFailure{};

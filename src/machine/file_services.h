@@ -79,5 +79,9 @@ bool IsOrdinaryFile(const std::string& name);
 // failures refuse hard links alone (as some file systems do) and consume no Rename.
 void InjectFileFailure(FileService service, int code, int skip = 0, int times = 1);
 void ClearFileFailures();
+// Test hook: `watcher` is called at the start of every call of a service (with the
+// service it counts as), before anything happens; nullptr removes it. Lets a test
+// end the process between any two steps of a save.
+void WatchFileServices(void (*watcher)(FileService service));
 // Parses "open", "create", ... for the scripted runner; false if unknown.
 bool ParseFileService(const std::string& word, FileService* service);

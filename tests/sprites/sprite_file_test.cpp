@@ -632,6 +632,56 @@ TEST_F(SpriteFileTest, ANameThatIsNoFileAndAGoneFolderAreSaidSo) {
   EXPECT_FALSE(result.Ok());
 }
 
+// The process ends between any two steps of a save (before the k-th call of a
+// file service, for every k), with and without hard links: each time, A.GRF is
+// the whole old or new file and A.BAK the whole old backup or the old file.
+int CallsLeft = 0;
+void EndProcessWhenCountedOut(FileService) {
+  if (CallsLeft-- == 0) ::_exit(0);
+}
+
+TEST_F(SpriteFileTest, AnEndAtAnyStepLeavesBothNamesWhole) {
+  for (bool links : {true, false}) {
+    int outcomes[2][2] = {};   // [new file in place][backup is the old file]
+    int k = 0;
+    for (;; k++) {
+      SCOPED_TRACE(std::string(links ? "links" : "copies") + ", ending before call " + std::to_string(k));
+      for (const std::string& name : FolderNames()) std::filesystem::remove(name);
+      WriteBytes("A.GRF", MakeSpriteFile(1));
+      WriteBytes("A.BAK", MakeSpriteFile(0));
+      PutInMemory(MakeSpriteFile(2));
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (!links) InjectFileFailure(FileService::Link, ErrorAccessDenied, 0, 1000);
+        CallsLeft = k;
+        WatchFileServices(EndProcessWhenCountedOut);
+        ::_exit(SaveSpriteFile("A").Ok() ? 3 : 4);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const std::vector<uint8_t> grf = ReadBytes("A.GRF");
+      const std::vector<uint8_t> bak = ReadBytes("A.BAK");
+      ASSERT_TRUE(grf == MakeSpriteFile(1) || grf == MakeSpriteFile(2));
+      ASSERT_TRUE(bak == MakeSpriteFile(0) || bak == MakeSpriteFile(1));
+      outcomes[grf == MakeSpriteFile(2)][bak == MakeSpriteFile(1)]++;
+      if (WEXITSTATUS(status) == 3) {
+        // The save ran to its end: the rotation is complete.
+        EXPECT_EQ(grf, MakeSpriteFile(2));
+        EXPECT_EQ(bak, MakeSpriteFile(1));
+        break;
+      }
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+    }
+    // The steps were reached: before the new file, between the renames, after.
+    EXPECT_GT(k, 10);
+    EXPECT_GT(outcomes[0][0], 0);
+    EXPECT_GT(outcomes[1][0], 0);
+    EXPECT_GT(outcomes[1][1], 0);
+  }
+}
+
 // Two processes save the same file again and again while a third reads both names:
 // every read finds a whole version, and every save succeeds.
 TEST_F(SpriteFileTest, ConcurrentSavesNeverMixVersions) {
