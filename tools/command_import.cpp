@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "arguments.h"
-#include "machine/host_files.h"
 #include "commands.h"
+#include "machine/host_files.h"
 #include "png_image.h"
 #include "sheet_layout.h"
 #include "tool_files.h"

@@ -125,7 +125,10 @@ std::string PrintableText(std::string_view text) {
       continue;
     }
     // A well-formed UTF-8 sequence of a character beyond the C1 controls stays.
-    size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3 : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
+    size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                    : byte >= 0xE0 && byte <= 0xEF ? 3
+                    : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                   : 0;
     uint32_t code = length == 2 ? byte & 0x1Fu : length == 3 ? byte & 0x0Fu : byte & 0x07u;
     bool wellFormed = length > 0 && i + length <= text.size();
     for (size_t k = 1; wellFormed && k < length; k++) {

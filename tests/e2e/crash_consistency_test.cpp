@@ -9,9 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <set>
@@ -127,8 +127,8 @@ void KillAtRandomMoments(bool links) {
     const bool bothWhole = IsWholeVersion(grf) && IsWholeVersion(bak);
     if (!bothWhole) {
       ++losses;
-      ADD_FAILURE() << "after kill " << kill << ": A.GRF " << grf.size() << " bytes, A.BAK " << bak.size()
-                    << " bytes, " << (IsWholeVersion(grf) ? "the backup" : "the file") << " is not whole";
+      ADD_FAILURE() << "after kill " << kill << ": A.GRF " << grf.size() << " bytes, A.BAK " << bak.size() << " bytes, "
+                    << (IsWholeVersion(grf) ? "the backup" : "the file") << " is not whole";
     }
     if (!TemporaryNames(dir.Path()).empty()) ++cutShort;
     versionsSeen.insert(grf);
@@ -142,9 +142,10 @@ void KillAtRandomMoments(bool links) {
   std::filesystem::remove(script);
   std::filesystem::remove(start);
 
-  std::printf("crash test (%s): %d kills, %d of them inside a save (a temporary file left), %zu different "
-              "versions of A.GRF seen, %d losses\n",
-              links ? "hard links" : "links refused, copies", KillsPerRun, cutShort, versionsSeen.size(), losses);
+  std::printf(
+      "crash test (%s): %d kills, %d of them inside a save (a temporary file left), %zu different "
+      "versions of A.GRF seen, %d losses\n",
+      links ? "hard links" : "links refused, copies", KillsPerRun, cutShort, versionsSeen.size(), losses);
   EXPECT_EQ(losses, 0);
   // The kills did land inside saves, and saves went on between them.
   EXPECT_GT(cutShort, 0);

@@ -148,8 +148,8 @@ TEST(EditorSave, FailedRenamesLeaveBothNamesAndAMissedFileIsStillBackedUp) {
     e2e::TempFolder dir;
     e2e::WriteBytes(dir / "A.GRF", OriginalFile());
     older.Save(dir / "A.BAK");
-    const std::string script = EnterEditor + ClickColour(9) + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") +
-                               Click(150, 150);
+    const std::string script =
+        EnterEditor + ClickColour(9) + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") + Click(150, 150);
     const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
     ASSERT_EQ(run.Status, 0) << run.Err;
     std::vector<std::string> names;

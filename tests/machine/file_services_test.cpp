@@ -171,10 +171,13 @@ TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseOfEndedProces
     std::string Name;
     bool LeftOver;
   } cases[] = {
-      {a, true},                                  // this process's own
-      {ended, true},                              // an ended process's
+      {a, true},                                                       // this process's own
+      {ended, true},                                                   // an ended process's
       {"A.$$$." + std::to_string(::getppid()) + ".12345678", false},   // a running process's
-      {"A.$$$.", false}, {"A.$$$.12x.1", false}, {"A.$$$.123.", false}, {"A.$$$.123.xyz", false},
+      {"A.$$$.", false},
+      {"A.$$$.12x.1", false},
+      {"A.$$$.123.", false},
+      {"A.$$$.123.xyz", false},
       {"B.$$$." + std::to_string(child) + ".1", false},   // another base's
       {"A.GRF", false},
   };

@@ -12,9 +12,9 @@ TEST(SaveFailureBox, EveryKnownFailureHasAReasonThatFitsTheBox) {
     int Code;
     const char* Reason;
   } cases[] = {
-      {SaveFailure::DiskFull, 101, "DISK FULL"},        {SaveFailure::AccessDenied, 5, "NO ACCESS"},
-      {SaveFailure::NoFileName, 0, "NO FILE NAME"},     {SaveFailure::FolderGone, 2, "FOLDER GONE"},
-      {SaveFailure::Other, 4, "ERROR 4"},               {SaveFailure::Other, 255, "ERROR 255"},
+      {SaveFailure::DiskFull, 101, "DISK FULL"},    {SaveFailure::AccessDenied, 5, "NO ACCESS"},
+      {SaveFailure::NoFileName, 0, "NO FILE NAME"}, {SaveFailure::FolderGone, 2, "FOLDER GONE"},
+      {SaveFailure::Other, 4, "ERROR 4"},           {SaveFailure::Other, 255, "ERROR 255"},
   };
   for (const Case& c : cases) {
     SaveResult result;

@@ -431,7 +431,8 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheFilesAsTheyWere) {
       // The copy that stands in for the link cannot create the backup either.
       InjectFileFailure(FileService::Create, ErrorAccessDenied, 1, 1);
     }
-    if (std::string(c.What) == "copied backup cannot be flushed") InjectFileFailure(FileService::Link, ErrorAccessDenied);
+    if (std::string(c.What) == "copied backup cannot be flushed")
+      InjectFileFailure(FileService::Link, ErrorAccessDenied);
     const SaveResult result = SaveSpriteFile("A");
     ClearFileFailures();
     EXPECT_EQ(result.Failure, c.Failure);
