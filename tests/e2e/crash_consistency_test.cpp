@@ -64,6 +64,7 @@ pid_t StartRunner(const std::filesystem::path& folder, const std::filesystem::pa
     if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) environment.push_back(*e);
   }
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string program = GRFEDIT_SCRIPT;
