@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -107,7 +108,8 @@ void KillAtRandomMoments(bool links) {
   // Kills fall between the end of start-up and the end of the last save.
   SecondsToRun(dir.Path(), start);   // once to warm the caches
   const double startUp = SecondsToRun(dir.Path(), start);
-  const double whole = SecondsToRun(dir.Path(), script);
+  // On a busy machine one measurement may run long: the window stays a window.
+  const double whole = std::max(SecondsToRun(dir.Path(), script), 1.5 * startUp);
   ASSERT_TRUE(IsWholeVersion(e2e::ReadBytes(dir / "A.GRF")));
   ASSERT_TRUE(IsWholeVersion(e2e::ReadBytes(dir / "A.BAK")));
   std::printf("start-up %.3f s, whole run %.3f s\n", startUp, whole);

@@ -50,8 +50,9 @@ BoundedRun RunBounded(const std::filesystem::path& folder, std::vector<std::stri
   argv.push_back(nullptr);
   pid_t child = -1;
   BoundedRun run;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) return run;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   int status = 0;
   struct rusage usage {};
