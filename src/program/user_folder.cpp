@@ -100,7 +100,7 @@ fs::path InstalledSamplesFolder() {
   std::error_code failure;
   const fs::path program = fs::read_symlink("/proc/self/exe", failure);
   if (!failure) {
-    const fs::path beside = (program.parent_path() / GRF_SAMPLES_FROM_BINDIR).lexically_normal();
+    fs::path beside = (program.parent_path() / GRF_SAMPLES_FROM_BINDIR).lexically_normal();
     if (fs::is_directory(beside, failure)) return beside;
   }
   return GRF_SAMPLES_DIR;

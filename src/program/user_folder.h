@@ -26,5 +26,4 @@ extern const char* const SamplesCopiedMarker;
 // copy, so that a sample the user deleted is not brought back. Copying is best effort:
 // when a sample cannot be copied, no marker is written and the next start tries again.
 // Returns false with the reason in *error when the folder cannot be made or entered.
-bool EnterUserFolder(const std::filesystem::path& folder, const std::filesystem::path& samples,
-                     std::string* error);
+bool EnterUserFolder(const std::filesystem::path& folder, const std::filesystem::path& samples, std::string* error);

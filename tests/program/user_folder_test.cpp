@@ -69,7 +69,7 @@ class EnterUserFolderTest : public ::testing::Test {
     WriteBytes((Samples / "HEROES.GRF").string(), {1, 2, 3});
     WriteBytes((Samples / "TILES.GRF").string(), {4, 5, 6});
     WriteBytes((Samples / "README").string(), {7});   // not a sprite file: never copied
-    fs::create_directories(Samples / "EMPTY.GRF");     // not a file: never copied
+    fs::create_directories(Samples / "EMPTY.GRF");    // not a file: never copied
   }
 
   bool Enter() {
