@@ -26,7 +26,7 @@ while IFS= read -r file; do
       backend=$(echo "$file" | cut -d/ -f2)
       case "$target" in
         machine/*|backends/"$backend"/*|backends/common/*) ;;
-        program/program.h) [ "$(basename "$file")" = main.cpp ] || breach "$file includes $target (only a backend's main.cpp may)" ;;
+        program/*.h) [ "$(basename "$file")" = main.cpp ] || breach "$file includes $target (only a backend's main.cpp may)" ;;
         *) breach "$file includes $target" ;;
       esac
       continue
