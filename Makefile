@@ -34,7 +34,22 @@ bench: deps
 	bash bench/run.sh build-bench
 
 clean:
-	rm -rf $(RELEASE) $(CHECKED) build-bench $(WEB)
+	rm -rf $(RELEASE) $(CHECKED) build-bench
+
+# Packaging: `make package` builds a release build for the /usr prefix in build-package/
+# and the Debian package from it, build-package/grfedit_VERSION_ARCH.deb.
+PACKAGE_BUILD := build-package
+
+.PHONY: package package-clean
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/grfedit_*.deb
+
+clean: package-clean
+package-clean:
+	rm -rf $(PACKAGE_BUILD)
 
 # --- The browser edition ------------------------------------------------------------
 # `make web` builds build-web/: index.html, page.js, grfedit.js, grfedit.wasm and the
@@ -44,7 +59,7 @@ WEB      := build-web
 WEB_PORT ?= 8012
 WEB_ENV  := NODE_PATH=/usr/share/nodejs
 
-.PHONY: web web-serve web-for-tests web-bench
+.PHONY: web web-serve web-for-tests web-bench web-clean
 
 web: deps
 	@command -v emcmake >/dev/null 2>&1 || { echo "grfedit: emscripten is not installed (see scripts/setup-deps.sh)" >&2; exit 1; }
@@ -63,3 +78,7 @@ web-for-tests:
 
 web-bench: web
 	node bench/web_bench.js $(WEB)
+
+clean: web-clean
+web-clean:
+	rm -rf $(WEB)

@@ -2,7 +2,7 @@
 // that type no character, and what a press with its typed character reads as.
 #include <gtest/gtest.h>
 
-#include "backends/keys/key_table.h"
+#include "backends/common/key_table.h"
 
 namespace {
 

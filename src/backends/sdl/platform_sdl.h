@@ -23,7 +23,7 @@
 #include <deque>
 #include <string>
 
-#include "backends/keys/key_table.h"
+#include "backends/common/key_table.h"
 #include "machine/platform.h"
 
 // Where the 320x200 picture lies in the window's drawable area, in drawable pixels.

@@ -2,7 +2,7 @@
 // mapped to the neutral keys that table knows.
 #include <SDL.h>
 
-#include "backends/keys/key_table.h"
+#include "backends/common/key_table.h"
 #include "backends/sdl/platform_sdl.h"
 
 namespace {

@@ -8,7 +8,7 @@
   const Signature = 'VASKSPR';
   const MenuFiles = 12;
   // The page's KeyboardEvent.code for each neutral key of the shared key table
-  // (src/backends/keys/key_table.h), in its order.
+  // (src/backends/common/key_table.h), in its order.
   const HostKeyCodes = [
     'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12',
     'Insert', 'Home', 'PageUp', 'Delete', 'End', 'PageDown', 'ArrowRight', 'ArrowLeft', 'ArrowDown', 'ArrowUp',

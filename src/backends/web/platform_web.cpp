@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backends/keys/key_table.h"
+#include "backends/common/key_table.h"
 
 // The page's side (web_library.js). The waits are ASYNCIFY imports: the program
 // sleeps in them while the browser runs.

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "backends/keys/key_table.h"
+#include "backends/common/key_table.h"
 #include "machine/platform.h"
 
 // One input event as the page hands it over.

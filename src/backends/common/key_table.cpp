@@ -1,5 +1,5 @@
 // The keyboard BIOS's codes for the keys that type no character.
-#include "backends/keys/key_table.h"
+#include "backends/common/key_table.h"
 
 namespace {
 
