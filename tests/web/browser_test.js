@@ -112,6 +112,21 @@ async function clickAt(page, x, y) {
   await page.mouse.up();
 }
 
+// The move onto the spot, the press and the release in one task of the page: the
+// program sees them arrive at the same instant, as from a touchpad tap. The press
+// must be held until the program has read the move, and the release until it has
+// read the press.
+async function clickInOneTask(page, x, y) {
+  const p = await at(page, x, y);
+  await page.evaluate(function (px, py) {
+    const canvas = document.getElementById('canvas');
+    const where = { clientX: px, clientY: py, button: 0, bubbles: true };
+    canvas.dispatchEvent(new MouseEvent('mousemove', where));
+    canvas.dispatchEvent(new MouseEvent('mousedown', where));
+    document.dispatchEvent(new MouseEvent('mouseup', where));
+  }, p.x, p.y);
+}
+
 async function folderFile(page, name) {
   const bytes = await page.evaluate(function (n) {
     try {
@@ -188,6 +203,7 @@ async function main() {
       await page.$eval('#lock', function (box) { box.checked = true; });
       await clickAt(page, 150, 20);
       await page.waitForFunction(function () { return document.pointerLockElement === document.getElementById('canvas'); });
+      await sleep(200);   // the click has been read and let go
       // 40 screen pixels across are 40 mickeys; 30 down (29.86 after the page's
       // rounding to whole CSS pixels) are 37 at 1.25 mickeys a pixel.
       await moveTo(page, 190, 50);
@@ -223,8 +239,8 @@ async function main() {
       await expectCanvas(page, runNative(samples, hover).rgb, 'the hover');
       await clickAt(page, 40, 37);
       await sleep(100);
-      // Onto EDIT and pressed at once: the press must not be lost.
-      await clickAt(page, 60, 135);
+      // Onto EDIT, pressed and released at once: the press must not be lost.
+      await clickInOneTask(page, 60, 135);
       await sleep(200);
       await clickAt(page, 268, 84);
       await sleep(100);

@@ -22,8 +22,10 @@ void grf_web_end(int status);
 
 namespace {
 
-// A button change is held for two refreshes at 60 Hz (see ButtonChangeDue).
+// A button change is held for two refreshes at 60 Hz and three reads (see
+// ButtonChangeDue).
 constexpr double ButtonHoldMilliseconds = 2 * 1000.0 / 60;
+constexpr int ReadsBeforeButtonChange = 3;
 
 }   // namespace
 
@@ -69,16 +71,25 @@ void WebPlatform::WaitRetrace() {
 
 void WebPlatform::PumpEvents() {
   TakeEvents(false);
-  // This read shows the program the buttons as they are now.
-  if (ReadsSinceButtonChange < 2) ++ReadsSinceButtonChange;
+  // This read shows the program the mouse as it is now.
+  if (ReadsSinceChange < ReadsBeforeButtonChange) ++ReadsSinceChange;
 }
 
-// As in the window: a button change is handed on only after the state before it
-// has been read twice and has lasted two refreshes, so that a press that arrives
-// with the move onto a button, or a click whose release comes at once, is never
-// overtaken before the program has seen it.
+// A button change is handed on only once the mouse as it was before (its position
+// too) has been read three times, and two refreshes after the button change before
+// it, as a click lasts at least that long in the window. The program reads
+// in threes: the read that sees a change, one more to act on, and then the first
+// read of its next wait, which only notes how things are. A press handed on at
+// that third read would be taken as how things were, never as a change, and lost:
+// so a press that arrives with the move onto a button (a touchpad tap, a fast
+// hand, a tool), or a release that follows its press at once, waits.
 bool WebPlatform::ButtonChangeDue() const {
-  return ReadsSinceButtonChange >= 2 && emscripten_get_now() >= ButtonHoldUntil;
+  return ReadsSinceChange >= ReadsBeforeButtonChange && emscripten_get_now() >= ButtonHoldUntil;
+}
+
+void WebPlatform::NoteMouseChange(bool buttons) {
+  ReadsSinceChange = 0;
+  if (buttons) ButtonHoldUntil = emscripten_get_now() + ButtonHoldMilliseconds;
 }
 
 bool WebPlatform::ChangesButtons(const WebEvent& event) const {
@@ -103,12 +114,15 @@ bool WebPlatform::TakeEvents(bool forKeyboard) {
 
 void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
   switch (event.Type) {
-    case WebEventPointerAt:
+    case WebEventPointerAt: {
       // Four driver units to a screen pixel across, one down, as the program's
       // ranges (0..1216, 0..182) count them.
+      const uint16_t x = Driver.X, y = Driver.Y;
       Driver.SetPosition(static_cast<uint16_t>(4 * std::clamp(event.A, 0, ScreenWidth - 1)),
                          static_cast<uint16_t>(std::clamp(event.B, 0, ScreenHeight - 1)));
+      if (Driver.X != x || Driver.Y != y) NoteMouseChange(false);
       return;
+    }
     case WebEventPointerBy: {
       // Locked, the motion goes through the driver's ratio so that the speed
       // buttons really change the speed: one mickey a screen pixel across and 1.25
@@ -119,7 +133,10 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       const int mickeysY = static_cast<int>(RestMickeysY);
       RestMickeysX -= mickeysX;
       RestMickeysY -= mickeysY;
-      if (mickeysX != 0 || mickeysY != 0) Driver.Move(mickeysX, mickeysY);
+      if (mickeysX == 0 && mickeysY == 0) return;
+      const uint16_t x = Driver.X, y = Driver.Y;
+      Driver.Move(mickeysX, mickeysY);
+      if (Driver.X != x || Driver.Y != y) NoteMouseChange(false);
       return;
     }
     case WebEventButton: HandleButton(event.A, event.B != 0); return;
@@ -145,10 +162,7 @@ void WebPlatform::HandleButton(int bit, bool down) {
   } else {
     Driver.Buttons = static_cast<uint16_t>(Driver.Buttons & ~bit);
   }
-  if (Driver.Buttons != before) {
-    ReadsSinceButtonChange = 0;
-    ButtonHoldUntil = emscripten_get_now() + ButtonHoldMilliseconds;
-  }
+  if (Driver.Buttons != before) NoteMouseChange(true);
 }
 
 void WebPlatform::WaitForInput() {
@@ -156,7 +170,7 @@ void WebPlatform::WaitForInput() {
   if (TakeEvents(false)) return;
   if (!Held.empty()) {
     // A button change waits: for the program's next reads, or for its hold time.
-    if (ReadsSinceButtonChange < 2) return;
+    if (ReadsSinceChange < ReadsBeforeButtonChange) return;
     const double rest = ButtonHoldUntil - emscripten_get_now();
     grf_web_wait_event(std::max(1, static_cast<int>(rest) + 1));
     return;

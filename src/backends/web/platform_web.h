@@ -60,13 +60,15 @@ class WebPlatform : public Platform {
   // the one before it has been read (see ButtonChangeDue). True when any was taken.
   bool TakeEvents(bool forKeyboard);
   bool ButtonChangeDue() const;
+  // The mouse changed (moved, or a button changed): a button change waits again.
+  void NoteMouseChange(bool buttons);
   bool ChangesButtons(const WebEvent& event) const;
   void HandleEvent(const WebEvent& event, bool forKeyboard);
   void HandleButton(int bit, bool down);
 
   std::deque<WebEvent> Held;
   std::deque<uint8_t> Keys;
-  int ReadsSinceButtonChange = 2;
+  int ReadsSinceChange = 3;
   double ButtonHoldUntil = 0;   // milliseconds on the page's clock
   double RestMickeysX = 0, RestMickeysY = 0;
   uint8_t ShownPixels[ScreenBytes] = {};
