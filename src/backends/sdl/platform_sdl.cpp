@@ -140,7 +140,9 @@ bool SdlPlatform::Open() {
     Close();
     return false;
   }
-  SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
+  // Below the 4:3 picture at scale 1 the screen is no longer readable.
+  SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
+  ShowTitle();
   ReadRefreshRate();
   // No blank frame here: the program's first frame follows within milliseconds, and
   // every present of the whole window costs the X server a full copy.
@@ -291,6 +293,50 @@ void SdlPlatform::ShowFatalMessage(const std::string& text) {
   // not be clicked: give the mouse back first.
   ReleaseMouse();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "grfedit", text.c_str(), Window);
+}
+
+void SdlPlatform::FileStateChanged() { ShowTitle(); }
+
+void SdlPlatform::ShowTitle() {
+  if (!Window) return;
+  const std::string title = Title(Captured);
+  if (title != SDL_GetWindowTitle(Window)) SDL_SetWindowTitle(Window, title.c_str());
+}
+
+CloseChoice SdlPlatform::AskBeforeClose(const std::string& fileName) {
+  if (!Window) return CloseChoice::Discard;
+  // The box's buttons must be clickable: a captured mouse is held by our window.
+  ReleaseMouse();
+  enum { SaveButton, DiscardButton, CancelButton };
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, SaveButton, "Save"},
+      {0, DiscardButton, "Discard"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CancelButton, "Cancel"},
+  };
+  const std::string text = (fileName.empty() ? std::string("The new sprite file") : fileName) +
+                           " has unsaved changes. Save them before closing?";
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  box.window = Window;
+  box.title = "grfedit: unsaved changes";
+  box.message = text.c_str();
+  box.numbuttons = 3;
+  box.buttons = buttons;
+  int chosen = CancelButton;
+  // A box that cannot be shown loses nothing: the window stays open.
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) return CloseChoice::Cancel;
+  RedrawWanted = true;
+  if (chosen == SaveButton) return CloseChoice::Save;
+  if (chosen == DiscardButton) return CloseChoice::Discard;
+  return CloseChoice::Cancel;
+}
+
+void SdlPlatform::ShowMessage(const std::string& text) {
+  Platform::ShowMessage(text);
+  if (!Window) return;
+  ReleaseMouse();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "grfedit", text.c_str(), Window);
+  RedrawWanted = true;
 }
 
 void SdlPlatform::ExitProgram(int status) {
