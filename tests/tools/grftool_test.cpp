@@ -293,7 +293,9 @@ TEST(GrftoolImport, InputThatDoesNotFitWritesNothing) {
 TEST(GrftoolImport, SaveFailureLeavesThePreviousFile) {
   TempFolder folder;
   VariedFile().Save(folder / "OLD.GRF");
-  ASSERT_EQ(RunTool(folder.Path(), "export OLD.GRF s.png").Status, 0);
+  // A sheet of other sprites: a sheet of the very bytes on disk would save nothing.
+  ASSERT_EQ(RunTool(folder.Path(), "new OTHER.GRF").Status, 0);
+  ASSERT_EQ(RunTool(folder.Path(), "export OTHER.GRF s.png").Status, 0);
   // A folder where the backup would go: the old backup cannot be removed, so the
   // save must stop before the current file is touched.
   std::filesystem::create_directory(folder / "OLD.BAK");
