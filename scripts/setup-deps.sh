@@ -3,7 +3,8 @@
 # Runs apt-get directly as root, through sudo otherwise, and says so when it cannot.
 set -u
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils)
+          xvfb xdotool x11-utils xfonts-base xfonts-75dpi)
+# xfonts-base, xfonts-75dpi: the fonts of the message boxes that SDL draws on X (asking before closing).
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

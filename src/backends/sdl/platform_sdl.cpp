@@ -2,9 +2,11 @@
 #include "backends/sdl/platform_sdl.h"
 
 #include <SDL.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,17 @@ bool PreferSoftwareRenderer() {
   if (!driver) return true;
   if (std::strcmp(driver, "x11") == 0) return !HasRenderNode();
   return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// The window title is UTF-8 ("A.GRF \u2014 grfedit"); Xlib converts it by the character
+// type of the locale, and in the plain C locale refuses it. Only LC_CTYPE is set, to
+// the user's own when it is UTF-8, else to C.UTF-8; false when neither is there.
+bool UseUtf8CharacterType() {
+  auto utf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
+  if (std::setlocale(LC_CTYPE, "") && utf8()) return true;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") && utf8()) return true;
+  std::setlocale(LC_CTYPE, "C");
+  return false;
 }
 
 }   // namespace
@@ -124,6 +137,7 @@ bool SdlPlatform::Open() {
     return false;
   }
   VideoStarted = true;
+  Utf8Titles = UseUtf8CharacterType();
 
   // The first window is as large as fits comfortably: a whole multiple of the 4:3
   // picture within nine tenths of the desktop's usable area.
@@ -299,7 +313,11 @@ void SdlPlatform::FileStateChanged() { ShowTitle(); }
 
 void SdlPlatform::ShowTitle() {
   if (!Window) return;
-  const std::string title = Title(Captured);
+  std::string title = Title(Captured);
+  if (!Utf8Titles) {
+    // No UTF-8 to write the dash in: a plain one.
+    for (size_t at; (at = title.find("\u2014")) != std::string::npos;) title.replace(at, 3, "-");
+  }
   if (title != SDL_GetWindowTitle(Window)) SDL_SetWindowTitle(Window, title.c_str());
 }
 
@@ -324,7 +342,16 @@ CloseChoice SdlPlatform::AskBeforeClose(const std::string& fileName) {
   box.buttons = buttons;
   int chosen = CancelButton;
   // A box that cannot be shown loses nothing: the window stays open.
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) return CloseChoice::Cancel;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    // Without a box nothing can be asked: the first close keeps the edits and says
+    // so, a second one in a row discards them, as closing did before.
+    if (QuestionFailed) return CloseChoice::Discard;
+    QuestionFailed = true;
+    std::fprintf(stderr, "grfedit: %s (cannot ask: %s); close again to discard them.\n", text.c_str(),
+                 SDL_GetError());
+    return CloseChoice::Cancel;
+  }
+  QuestionFailed = false;
   RedrawWanted = true;
   if (chosen == SaveButton) return CloseChoice::Save;
   if (chosen == DiscardButton) return CloseChoice::Discard;

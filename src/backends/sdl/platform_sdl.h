@@ -119,6 +119,9 @@ class SdlPlatform : public Platform {
   bool Fullscreen = false;
   bool Captured = false;
   bool RedrawWanted = true;
+  bool Utf8Titles = true;
+  // The last question before closing could not be shown.
+  bool QuestionFailed = false;
   // A key press that was taken as a key (or a platform key) types no text as well.
   bool SkipText = false;
   std::deque<uint8_t> Keys;
