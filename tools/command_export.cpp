@@ -1,5 +1,6 @@
 // grftool export: the bank, or one sprite, as an indexed PNG.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,6 +45,13 @@ int RunExport(const std::vector<std::string>& words) {
   if (arguments.Files.size() != 2) return ShowHelp(ExportHelp, "export takes a sprite file and a PNG name");
   const std::string& source = arguments.Files[0];
   const std::string& target = arguments.Files[1];
+  std::string ending = target.size() >= 4 ? target.substr(target.size() - 4) : std::string();
+  for (char& ch : ending) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  // A sheet written under any other name (FILE.GRF above all) could replace a file
+  // that is no picture.
+  if (ending != ".png") {
+    return ShowHelp(ExportHelp, "the PNG's name must end in .png, not \"" + target + "\"");
+  }
 
   int scale = 1;
   if (const std::string* text = OptionValue(arguments, "--scale")) {
