@@ -311,7 +311,7 @@ TEST(GrftoolImport, SaveFailureLeavesThePreviousFile) {
 // A file of sixteen different colours whose sprites use colours 0..3 and 7.
 SpriteFileBytes FewColoursFile() {
   SpriteFileBytes file;
-  for (int i = 0; i < 256; i++) file.SetPalette(i, (4 * i) % 64, (63 + 64 * 4 - 4 * i) % 64, (2 * i + 1) % 64);
+  for (int i = 0; i < 256; i++) file.SetPalette(i, (4 * i) % 64, ((63 - 4 * i) % 64 + 64) % 64, (2 * i + 1) % 64);
   for (int k = 0; k < 42; k++)
     for (int y = 0; y < 23; y++)
       for (int x = 0; x < 20; x++) file.SetPixel(k, x, y, static_cast<uint8_t>((x + y + k) % 7 == 0 ? 7 : (x + 2 * y) % 4));
