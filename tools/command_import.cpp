@@ -343,8 +343,9 @@ int RunImport(const std::vector<std::string>& words) {
               replacing ? "; the previous version is now the .BAK" : "");
   if (checkedAgainstFile) {
     if (renumberedCount) {
-      std::printf("the PNG's palette differs from the file's: %d %s renumbered to the entry with the same colour (%s)\n",
-                  renumberedCount, renumberedCount == 1 ? "colour" : "colours", renumbered.c_str());
+      std::printf(
+          "the PNG's palette differs from the file's: %d %s renumbered to the entry with the same colour (%s)\n",
+          renumberedCount, renumberedCount == 1 ? "colour" : "colours", renumbered.c_str());
     } else {
       std::printf("colour numbers kept: the PNG's palette agrees with the file's at every colour the sheet uses\n");
     }

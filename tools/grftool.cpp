@@ -49,7 +49,8 @@ int ShowHelp(const char* help, const std::string& problem) {
     words += 8;
     while (*words >= 'a' && *words <= 'z') command += *words++;
   }
-  std::fprintf(stderr, "grftool: %s\nsee 'grftool %s--help'\n", problem.c_str(), command.empty() ? "" : (command + " ").c_str());
+  std::fprintf(stderr, "grftool: %s\nsee 'grftool %s--help'\n", problem.c_str(),
+               command.empty() ? "" : (command + " ").c_str());
   return ExitCannotRead;
 }
 

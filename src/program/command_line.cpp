@@ -22,7 +22,8 @@ std::string HelpAbout;
 
 void PrintHelp(CommandLine* line, const char* usage) {
   std::printf("%s\n\n%s\nOptions:\n", usage, HelpAbout.c_str());
-  for (int i = 0; i < ProgramOptionCount; i++) std::printf("  %-14s %s\n", ProgramOptions[i].Name, ProgramOptions[i].Help);
+  for (int i = 0; i < ProgramOptionCount; i++)
+    std::printf("  %-14s %s\n", ProgramOptions[i].Name, ProgramOptions[i].Help);
   line->What = CommandLine::Action::Exit;
   line->ExitStatus = 0;
 }
@@ -118,6 +119,7 @@ bool EnterStartPath(const std::string& program, const std::string& path) {
       return true;
     }
   }
-  return refuse("not a sprite file the menu can list (21031 bytes starting with VASKSPR, a base name of 1 to 8 "
-                "characters, writable, and among the first 12 in the folder)");
+  return refuse(
+      "not a sprite file the menu can list (21031 bytes starting with VASKSPR, a base name of 1 to 8 "
+      "characters, writable, and among the first 12 in the folder)");
 }

@@ -16,8 +16,8 @@
 #include "screens/slider_images.h"
 #include "sprites/catalogue.h"
 #include "sprites/disk_state.h"
-#include "sprites/sprite_file.h"
 #include "sprites/sprite_bank.h"
+#include "sprites/sprite_file.h"
 #include "state/current_state.h"
 
 uint16_t SavedVideoMode = 0;

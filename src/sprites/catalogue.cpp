@@ -87,7 +87,8 @@ void ScanSpriteFiles() {
     std::string base;
     if (!IsCandidateName(name, &base)) continue;
     if (!shown.insert(Capitals(name)).second) {
-      sameName.push_back("grfedit: " + name + " is not listed: its name differs from another sprite file's only in letter case\n");
+      sameName.push_back("grfedit: " + name +
+                         " is not listed: its name differs from another sprite file's only in letter case\n");
       continue;
     }
     // Candidates after the twelfth are not recorded (stderr names them), and one

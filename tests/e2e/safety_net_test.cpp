@@ -38,8 +38,8 @@ e2e::ScreenDump Load(const e2e::TempFolder& dir, const std::string& name) { retu
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
       if (a.At(x, y) != b.At(x, y))
-        return ::testing::AssertionFailure() << "first difference at " << x << "," << y << ": " << int(a.At(x, y))
-                                             << " and " << int(b.At(x, y));
+        return ::testing::AssertionFailure()
+               << "first difference at " << x << "," << y << ": " << int(a.At(x, y)) << " and " << int(b.At(x, y));
   return ::testing::AssertionSuccess();
 }
 
@@ -94,8 +94,8 @@ TEST(SafetyNet, TitleNamesTheFileAndMarksUnsavedEdits) {
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string clean = "A.GRF \u2014 grfedit", dirty = "*A.GRF \u2014 grfedit";
-  EXPECT_EQ(Titles(run.Out), (std::vector<std::string>{clean, clean, clean, dirty, clean, dirty, clean, dirty, clean,
-                                                       clean}));
+  EXPECT_EQ(Titles(run.Out),
+            (std::vector<std::string>{clean, clean, clean, dirty, clean, dirty, clean, dirty, clean, clean}));
 }
 
 // --- 3. Closing with unsaved edits asks -------------------------------------------------

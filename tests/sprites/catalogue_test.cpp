@@ -241,7 +241,8 @@ TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndOneOfEachNameInCapitals) {
 }
 
 TEST_F(CatalogueTest, FilesBeyondTheTwelfthAreNamedOnStderr) {
-  for (int i = 1; i <= 14; i++) WriteBytes("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF", GoodFile());
+  for (int i = 1; i <= 14; i++)
+    WriteBytes("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF", GoodFile());
   testing::internal::CaptureStderr();
   ScanSpriteFiles();
   const std::string said = testing::internal::GetCapturedStderr();

@@ -314,7 +314,8 @@ SpriteFileBytes FewColoursFile() {
   for (int i = 0; i < 256; i++) file.SetPalette(i, (4 * i) % 64, ((63 - 4 * i) % 64 + 64) % 64, (2 * i + 1) % 64);
   for (int k = 0; k < 42; k++)
     for (int y = 0; y < 23; y++)
-      for (int x = 0; x < 20; x++) file.SetPixel(k, x, y, static_cast<uint8_t>((x + y + k) % 7 == 0 ? 7 : (x + 2 * y) % 4));
+      for (int x = 0; x < 20; x++)
+        file.SetPixel(k, x, y, static_cast<uint8_t>((x + y + k) % 7 == 0 ? 7 : (x + 2 * y) % 4));
   return file;
 }
 
@@ -389,7 +390,8 @@ TEST(GrftoolUsage, AMistakeIsOneLineAndWhereToReadMore) {
     const char* Says;
   } cases[] = {
       {"import only.png", "grftool: import takes a PNG and a sprite file name\nsee 'grftool import --help'\n"},
-      {"export ART.GRF OUT.GRF", "grftool: the PNG's name must end in .png, not \"OUT.GRF\"\nsee 'grftool export --help'\n"},
+      {"export ART.GRF OUT.GRF",
+       "grftool: the PNG's name must end in .png, not \"OUT.GRF\"\nsee 'grftool export --help'\n"},
       {"import s.png ART.GRF --palette-from-png --nearest",
        "grftool: --palette-from-png goes with neither --palette-from nor --nearest\nsee 'grftool import --help'\n"},
       {"frobnicate", "grftool: unknown command \"frobnicate\"\nsee 'grftool --help'\n"},

@@ -682,9 +682,7 @@ TEST_F(EditingWindowTest, TitleTellsTheFileUnsavedEditsAndTheCaptureAndCtrlZUndo
   EXPECT_EQ(WaitForTitle(dirty + captured), dirty + captured);
 
   // Undo and redo from the keyboard, while the mouse stays captured.
-  auto cell = [](uint32_t colour) {
-    return [colour](const SampledScreen& s) { return s.At(43, 47) == colour; };
-  };
+  auto cell = [](uint32_t colour) { return [colour](const SampledScreen& s) { return s.At(43, 47) == colour; }; };
   Xdotool({"key", "ctrl+z"});
   EXPECT_EQ(WaitUntilShown(FourByThreeView, cell(Shown(0))).At(43, 47), Shown(0)) << "Ctrl+Z takes the cell back";
   EXPECT_EQ(WaitForTitle(clean + captured), clean + captured);
@@ -786,7 +784,8 @@ TEST(EditorCommandLine, HelpVersionAndPathsThatLeadNowhere) {
   for (const auto& c : cases) {
     std::vector<std::string> args{GRFEDIT_PROGRAM};
     args.insert(args.end(), c.Arguments.begin(), c.Arguments.end());
-    const pid_t pid = Spawn(args, Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}), folder.Path().string(), output);
+    const pid_t pid =
+        Spawn(args, Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}), folder.Path().string(), output);
     EXPECT_EQ(WaitForExit(pid, ExitLimit), c.Exit) << c.Arguments[0];
     const std::string text = Slurp(output);
     EXPECT_NE(text.find(c.Says), std::string::npos) << text;
@@ -796,7 +795,6 @@ TEST(EditorCommandLine, HelpVersionAndPathsThatLeadNowhere) {
   }
   std::filesystem::remove(output);
 }
-
 
 TEST_F(EditingWindowTest, ShowsTheMenuThenPaintsACellAndSavesThroughTheWindow) {
   // The menu in the file's colours: list box and buttons in colour 3, their frames in

@@ -347,8 +347,7 @@ CloseChoice SdlPlatform::AskBeforeClose(const std::string& fileName) {
     // so, a second one in a row discards them, as closing did before.
     if (QuestionFailed) return CloseChoice::Discard;
     QuestionFailed = true;
-    std::fprintf(stderr, "grfedit: %s (cannot ask: %s); close again to discard them.\n", text.c_str(),
-                 SDL_GetError());
+    std::fprintf(stderr, "grfedit: %s (cannot ask: %s); close again to discard them.\n", text.c_str(), SDL_GetError());
     return CloseChoice::Cancel;
   }
   QuestionFailed = false;
