@@ -17,13 +17,13 @@
 
 namespace {
 
-// The text printed by --help under the usage line, above the options.
+// The text printed by --help under the usage line, above the options, and the options.
 std::string HelpAbout;
+std::vector<ProgramOption> HelpOptions;
 
 void PrintHelp(CommandLine* line, const char* usage) {
   std::printf("%s\n\n%s\nOptions:\n", usage, HelpAbout.c_str());
-  for (int i = 0; i < ProgramOptionCount; i++)
-    std::printf("  %-14s %s\n", ProgramOptions[i].Name, ProgramOptions[i].Help);
+  for (const ProgramOption& option : HelpOptions) std::printf("  %-14s %s\n", option.Name, option.Help);
   line->What = CommandLine::Action::Exit;
   line->ExitStatus = 0;
 }
@@ -41,16 +41,25 @@ std::string Capitals(std::string text) {
 
 }   // namespace
 
-// To add an option, add a line: its handler runs when the word is given.
-const ProgramOption ProgramOptions[] = {
+// Options of every program; a program's own come to ParseCommandLine.
+const ProgramOption CommonOptions[] = {
     {"--help", "show this help and exit", PrintHelp},
     {"--version", "show the version and exit", PrintVersion},
 };
-const int ProgramOptionCount = static_cast<int>(sizeof ProgramOptions / sizeof ProgramOptions[0]);
+const int CommonOptionCount = static_cast<int>(sizeof CommonOptions / sizeof CommonOptions[0]);
+
+bool CommandLine::Has(const std::string& flag) const {
+  for (const std::string& given : Flags)
+    if (given == flag) return true;
+  return false;
+}
 
 bool ParseCommandLine(const std::string& program, const std::vector<std::string>& words, const std::string& usage,
-                      const std::string& about, size_t maxOperands, CommandLine* line) {
+                      const std::string& about, size_t maxOperands, const std::vector<ProgramOption>& own,
+                      CommandLine* line) {
   HelpAbout = about;
+  HelpOptions = own;
+  HelpOptions.insert(HelpOptions.end(), CommonOptions, CommonOptions + CommonOptionCount);
   *line = CommandLine{};
   auto mistake = [&](const std::string& what) {
     std::fprintf(stderr, "%s: %s (see '%s --help')\n", program.c_str(), what.c_str(), program.c_str());
@@ -66,11 +75,14 @@ bool ParseCommandLine(const std::string& program, const std::vector<std::string>
     }
     if (!optionsEnd && word.size() > 1 && word[0] == '-') {
       const ProgramOption* option = nullptr;
-      for (int i = 0; i < ProgramOptionCount; i++)
-        if (word == ProgramOptions[i].Name || (word == "-h" && std::strcmp(ProgramOptions[i].Name, "--help") == 0))
-          option = &ProgramOptions[i];
+      for (const ProgramOption& candidate : HelpOptions)
+        if (word == candidate.Name || (word == "-h" && std::strcmp(candidate.Name, "--help") == 0)) option = &candidate;
       if (!option) return mistake("unknown option " + word);
-      option->Handle(line, usage.c_str());
+      if (option->Handle) {
+        option->Handle(line, usage.c_str());
+      } else if (!line->Has(word)) {
+        line->Flags.push_back(word);
+      }
       if (line->What == CommandLine::Action::Exit) return false;
       continue;
     }

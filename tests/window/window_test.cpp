@@ -408,7 +408,7 @@ class EditorWindowTest : public ::testing::Test {
     for (;;) {
       std::this_thread::sleep_for(200ms);
       const WindowImage image = Grab();
-      const SampledScreen now = Sample(image, FourByThreeView(image.Width, image.Height));
+      SampledScreen now = Sample(image, FourByThreeView(image.Width, image.Height));
       if (now.Colour == last.Colour || Clock::now() > deadline) return now;
       last = now;
     }
@@ -775,7 +775,7 @@ TEST(EditorCommandLine, HelpVersionAndPathsThatLeadNowhere) {
     int Exit;
     std::string Says;
   } cases[] = {
-      {{"--help"}, 0, "usage: grfedit [FOLDER | FILE.GRF]"},
+      {{"--help"}, 0, "usage: grfedit [--user-folder] [FOLDER | FILE.GRF]"},
       {{"--version"}, 0, "grfedit "},
       {{"missing-folder"}, 2, "grfedit: missing-folder: no such file or folder"},
       {{"--bogus"}, 2, "grfedit: unknown option --bogus (see 'grfedit --help')"},

@@ -22,7 +22,8 @@ const char About[] =
 
 int main(int argc, char** argv) {
   CommandLine command;
-  if (!ParseCommandLine("grfedit-script", std::vector<std::string>(argv + 1, argv + argc), Usage, About, 2, &command))
+  if (!ParseCommandLine("grfedit-script", std::vector<std::string>(argv + 1, argv + argc), Usage, About, 2, {},
+                        &command))
     return command.ExitStatus;
   if (command.Operands.empty()) {
     std::fprintf(stderr, "grfedit-script: no script given (see 'grfedit-script --help')\n");

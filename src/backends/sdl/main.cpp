@@ -1,13 +1,15 @@
 // The editor in a desktop window.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/platform_sdl.h"
 #include "program/command_line.h"
 #include "program/program.h"
+#include "program/user_folder.h"
 
 namespace {
-const char Usage[] = "usage: grfedit [FOLDER | FILE.GRF]";
+const char Usage[] = "usage: grfedit [--user-folder] [FOLDER | FILE.GRF]";
 const char About[] =
     "The sprite and palette editor for .GRF sprite files, in a window. It runs in\n"
     "FOLDER, or in the folder of FILE.GRF with that file loaded, or in the current\n"
@@ -19,9 +21,21 @@ const char About[] =
 
 int main(int argc, char** argv) {
   CommandLine line;
-  if (!ParseCommandLine("grfedit", std::vector<std::string>(argv + 1, argv + argc), Usage, About, 1, &line))
+  const std::vector<ProgramOption> own = {
+      {"--user-folder", "without FOLDER or FILE.GRF, work in the user's sprite folder"}};
+  if (!ParseCommandLine("grfedit", std::vector<std::string>(argv + 1, argv + argc), Usage, About, 1, own, &line))
     return line.ExitStatus;
-  if (!line.Operands.empty() && !EnterStartPath("grfedit", line.Operands[0])) return 2;
+  if (!line.Operands.empty()) {
+    if (!EnterStartPath("grfedit", line.Operands[0])) return 2;
+  } else if (line.Has("--user-folder")) {
+    // The desktop entry starts `grfedit --user-folder`: the editor then works in the
+    // user's own sprite folder rather than the folder the desktop happened to start it
+    // in. Started from a terminal, it works in the current folder.
+    std::string error;
+    if (!EnterUserFolder(UserFolderPath(), InstalledSamplesFolder(), &error)) {
+      std::fprintf(stderr, "grfedit: %s; working in the current folder\n", error.c_str());
+    }
+  }
   // The machine holds 64 KiB of video memory and lives until the process ends. It is
   // never destroyed by the exit handlers: when the X server goes away, Xlib ends the
   // process from inside its error handler, and tearing SDL down on that dead
