@@ -34,8 +34,8 @@ void DrawSpriteLabel() {
 // The press that began with a button going down has ended: what it changed becomes
 // one step of the history, and the title tells whether edits are unsaved.
 void FinishPress() {
-  EndEditPress();
-  ShowFileState();
+  // Only a press that changed something can have changed what the title tells.
+  if (EndEditPress()) ShowFileState();
 }
 
 // Shows the editor as it stands after an undo or a redo: every part that the bank,
