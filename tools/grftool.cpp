@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "machine/host_files.h"
 #include "tool_files.h"
 
 namespace {
@@ -49,7 +50,7 @@ int ShowHelp(const char* help, const std::string& problem) {
     words += 8;
     while (*words >= 'a' && *words <= 'z') command += *words++;
   }
-  std::fprintf(stderr, "grftool: %s\nsee 'grftool %s--help'\n", problem.c_str(),
+  std::fprintf(stderr, "grftool: %s\nsee 'grftool %s--help'\n", PrintableText(problem).c_str(),
                command.empty() ? "" : (command + " ").c_str());
   return ExitCannotRead;
 }

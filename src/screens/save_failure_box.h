@@ -7,7 +7,7 @@
 #include "sprites/sprite_file.h"
 
 // The short reason shown under "SAVE FAILED": "DISK FULL", "NO ACCESS",
-// "NO FILE NAME" or "ERROR n".
+// "NO FILE NAME", "FOLDER GONE" or "ERROR n"; each fits the box.
 std::string SaveFailureReason(const SaveResult& result);
 
 // The reason in a sentence, for a message outside the screen: "the disk is full".

@@ -712,8 +712,8 @@ TEST_F(EditingWindowTest, ClosingWithUnsavedEditsAsksAndCancelOrDiscardDoWhatThe
 
 TEST_F(EditingWindowTest, SaveOnClosingThatFailsSaysWhyAndKeepsTheWindowOpen) {
   EditAndPaintOneCell();
-  // A folder in the way of the save's temporary file: the save must fail.
-  std::filesystem::create_directory(Folder.Path() / "A.$$$");
+  // A folder where the backup goes: it cannot be replaced, so the save must fail.
+  std::filesystem::create_directory(Folder.Path() / "A.BAK");
   ClickBoxButton(CloseAndExpectQuestion(), 0);   // Save
   const ::Window message = WaitForWindowTitled("grfedit");
   ASSERT_NE(message, 0u) << "no message about the failed save; output:\n" << Slurp(OutputFile());
@@ -723,7 +723,7 @@ TEST_F(EditingWindowTest, SaveOnClosingThatFailsSaysWhyAndKeepsTheWindowOpen) {
   EXPECT_EQ(FileNow(), Original);
   EXPECT_NE(Slurp(OutputFile()).find("A.GRF was not saved"), std::string::npos) << Slurp(OutputFile());
 
-  std::filesystem::remove(Folder.Path() / "A.$$$");
+  std::filesystem::remove(Folder.Path() / "A.BAK");
   ClickBoxButton(CloseAndExpectQuestion(), 0);   // Save
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
   std::vector<uint8_t> expected = Original;

@@ -1,15 +1,18 @@
 // grfedit-script SCRIPT: the editor, headless, driven by an input script.
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <string>
 
 #include "backends/script/platform_script.h"
+#include "machine/host_files.h"
 #include "program/command_line.h"
 #include "program/program.h"
 
 namespace {
+// Far beyond any script a person or a test writes; a longer "script" is some
+// other file given by mistake (or /dev/zero), not something to read to its end.
+constexpr size_t LargestScript = size_t{64} << 20;
 const char Usage[] = "usage: grfedit-script SCRIPT [FOLDER | FILE.GRF]";
 const char About[] =
     "The editor without a window: plays the input script SCRIPT (one command a line:\n"
@@ -29,18 +32,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "grfedit-script: no script given (see 'grfedit-script --help')\n");
     return 2;
   }
-  const std::string& script = command.Operands[0];
-  std::ifstream in(script, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "grfedit-script: cannot read %s\n", script.c_str());
+  const std::string name = PrintableText(command.Operands[0]);
+  // Only an ordinary file: a folder is no empty script, and a pipe or device is
+  // refused at once rather than read without end.
+  std::string text;
+  std::string error;
+  if (!ReadOrdinaryFile(command.Operands[0], LargestScript, &text, &error)) {
+    std::fprintf(stderr, "grfedit-script: cannot read %s: %s\n", name.c_str(), error.c_str());
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<ScriptLine> lines;
-  std::string error;
-  if (!ParseScript(text.str(), &lines, &error)) {
-    std::fprintf(stderr, "grfedit-script: %s: %s\n", script.c_str(), error.c_str());
+  if (!ParseScript(text, &lines, &error)) {
+    std::fprintf(stderr, "grfedit-script: %s: %s\n", name.c_str(), error.c_str());
     return 2;
   }
   if (command.Operands.size() > 1 && !EnterStartPath("grfedit-script", command.Operands[1])) return 2;
