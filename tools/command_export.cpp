@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "arguments.h"
 #include "commands.h"
@@ -48,8 +49,12 @@ int RunExport(const std::vector<std::string>& words) {
   std::string ending = target.size() >= 4 ? target.substr(target.size() - 4) : std::string();
   for (char& ch : ending) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   // A sheet written under any other name (FILE.GRF above all) could replace a file
-  // that is no picture.
-  if (ending != ".png") {
+  // that is no picture. (A pipe, device or folder is refused below for what it is.)
+  std::error_code statusError;
+  const auto kind = std::filesystem::symlink_status(target, statusError).type();
+  const bool special = !statusError && kind != std::filesystem::file_type::not_found &&
+                       kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::symlink;
+  if (ending != ".png" && !special) {
     return ShowHelp(ExportHelp, "the PNG's name must end in .png, not \"" + target + "\"");
   }
 

@@ -35,6 +35,7 @@ std::string SaveFailureText(const SaveResult& result) {
     case SaveFailure::DiskFull: return "the disk is full";
     case SaveFailure::AccessDenied: return "access denied (is the file, its backup or the folder read-only?)";
     case SaveFailure::NoFileName: return "it has no file name";
+    case SaveFailure::FolderGone: return "its folder is gone";
     case SaveFailure::Other:
     case SaveFailure::None: break;
   }

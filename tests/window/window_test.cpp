@@ -735,9 +735,16 @@ TEST_F(EditingWindowTest, SaveOnClosingThatFailsSaysWhyAndKeepsTheWindowOpen) {
 
 TEST_F(EditorWindowTest, WithNoFileTheTitleIsTheProgramsNameAndTheWindowKeeps320By240) {
   EXPECT_EQ(WaitForTitle("grfedit"), "grfedit");
+  // The hints come just after the window is mapped.
   XSizeHints hints{};
-  long supplied = 0;
-  ASSERT_TRUE(XGetWMNormalHints(Server.Connection, EditorWindow, &hints, &supplied));
+  const auto deadline = Clock::now() + StartLimit;
+  for (;;) {
+    long supplied = 0;
+    hints = XSizeHints{};
+    const bool read = XGetWMNormalHints(Server.Connection, EditorWindow, &hints, &supplied) != 0;
+    if ((read && (hints.flags & PMinSize) && hints.min_height == 240) || Clock::now() > deadline) break;
+    std::this_thread::sleep_for(20ms);
+  }
   ASSERT_TRUE(hints.flags & PMinSize);
   EXPECT_EQ(hints.min_width, 320);
   EXPECT_EQ(hints.min_height, 240);
