@@ -637,19 +637,26 @@ class EditingWindowTest : public EditorWindowTest {
   // buttons on one colour; each run of columns that holds it is one button.
   void ClickBoxButton(::Window box, int k) {
     constexpr uint32_t ButtonGround = 0x696663;
-    const WindowImage image = Grab(box);
     std::vector<std::pair<int, int>> runs;
     int y = -1;
-    for (int x = 0; x < image.Width; ++x) {
-      int hit = -1;
-      for (int yy = 0; yy < image.Height && hit < 0; ++yy)
-        if (image.At(x, yy) == ButtonGround) hit = yy;
-      if (hit < 0) continue;
-      if (y < 0) y = hit;
-      if (!runs.empty() && runs.back().second == x - 1) {
-        runs.back().second = x;
-      } else {
-        runs.push_back({x, x});
+    // The box may be mapped a moment before it is drawn.
+    const auto deadline = Clock::now() + StartLimit;
+    while (static_cast<int>(runs.size()) <= k && Clock::now() < deadline) {
+      std::this_thread::sleep_for(50ms);
+      const WindowImage image = Grab(box);
+      runs.clear();
+      y = -1;
+      for (int x = 0; x < image.Width; ++x) {
+        int hit = -1;
+        for (int yy = 0; yy < image.Height && hit < 0; ++yy)
+          if (image.At(x, yy) == ButtonGround) hit = yy;
+        if (hit < 0) continue;
+        if (y < 0) y = hit;
+        if (!runs.empty() && runs.back().second == x - 1) {
+          runs.back().second = x;
+        } else {
+          runs.push_back({x, x});
+        }
       }
     }
     ASSERT_GT(static_cast<int>(runs.size()), k) << "buttons found in the box: " << runs.size();
