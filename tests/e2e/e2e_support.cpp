@@ -40,14 +40,15 @@ ScriptRun RunScriptWith(const char* runner, const std::filesystem::path& folder,
 }
 
 #ifdef GRFEDIT_SCRIPT_TWIN
-// The files of a folder, by name, with their bytes; PNG files by name only, since
+// The files of a folder and its folders, by name, with their bytes; PNG files by name only, since
 // two PNG encoders may pack the same picture differently.
 std::map<std::string, std::vector<uint8_t>> FolderContents(const std::filesystem::path& folder) {
   std::map<std::string, std::vector<uint8_t>> contents;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(entry.path(), folder).string();
     const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-    contents[name] = png ? std::vector<uint8_t>() : ReadBytes(entry.path());
+    // Folders (and anything else not an ordinary file) count by name.
+    contents[name] = png || !entry.is_regular_file() ? std::vector<uint8_t>() : ReadBytes(entry.path());
   }
   return contents;
 }
