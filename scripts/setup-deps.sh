@@ -3,7 +3,7 @@
 # Runs apt-get directly as root, through sudo otherwise, and says so when it cannot.
 set -u
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils)
+          xvfb xdotool x11-utils libxtst-dev libxdamage-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,7 @@
 #include "backends/sdl/platform_sdl.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,22 @@ bool PreferSoftwareRenderer() {
   if (!driver) return true;
   if (std::strcmp(driver, "x11") == 0) return !HasRenderNode();
   return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// A new framebuffer is fresh shared memory: every page would fault on its first
+// write here and again on its first read by the X server. Asking the kernel for all
+// of its pages at once takes a fraction of that, and the server then maps them
+// many at a time. Only a hint: where the kernel cannot, the writes fault as before.
+void PrepareFramebuffer(const SDL_Surface* surface) {
+#ifdef MADV_POPULATE_WRITE
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  const auto start = reinterpret_cast<uintptr_t>(surface->pixels) & ~static_cast<uintptr_t>(page - 1);
+  const auto end = reinterpret_cast<uintptr_t>(surface->pixels) + static_cast<uintptr_t>(surface->h) * surface->pitch;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
 }
 
 }   // namespace
@@ -264,6 +281,7 @@ void SdlPlatform::PresentToFramebuffer() {
                      surface->h != FramebufferHeight || view.X != FramebufferView.X || view.Y != FramebufferView.Y ||
                      view.W != FramebufferView.W || view.H != FramebufferView.H;
   if (whole) {
+    if (surface != Framebuffer) PrepareFramebuffer(surface);
     Framebuffer = surface;
     FramebufferWidth = surface->w;
     FramebufferHeight = surface->h;
@@ -363,6 +381,7 @@ void SdlPlatform::WaitRetrace() {
   // stays queued for the next mouse or keyboard read, which must see every press.
   SDL_PumpEvents();
   const auto now = Clock::now();
+  LastLook = now;
   const auto ticks = (now - Epoch) / Period + 1;
   std::this_thread::sleep_until(Epoch + ticks * Period);
   if (RedrawWanted || FrameChanged()) Present();
@@ -394,7 +413,10 @@ void SdlPlatform::WaitEvent(bool forKeyboard) {
       continue;
     }
     // Wait without taking the event: the next read takes it with everything queued behind it.
-    if (SDL_WaitEventTimeout(nullptr, wait < 0 ? -1 : wait)) return;
+    if (SDL_WaitEventTimeout(nullptr, wait < 0 ? -1 : wait)) {
+      LastLook = Clock::now();   // SDL looked at the display to find it
+      return;
+    }
   }
 }
 

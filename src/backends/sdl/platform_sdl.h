@@ -152,4 +152,6 @@ class SdlPlatform : public Platform {
   Clock::duration Period = std::chrono::microseconds(16667);
   Clock::time_point Epoch;
   Clock::time_point LastPresent;
+  // When SDL last read the display's events.
+  Clock::time_point LastLook;
 };
