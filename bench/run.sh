@@ -64,10 +64,12 @@ for _ in 1 2 3 4 5 6 7 8 9; do
   "$meter" first-frame "$editor" >>"$work/first-editor" || exit 1
   "$meter" first-frame "$reference" >>"$work/first-reference" || exit 1
 done
-echo "   grfedit:   $(tr '\n' ' ' <"$work/first-editor")ms"
-echo "   reference: $(tr '\n' ' ' <"$work/first-reference")ms"
+echo "   grfedit:   $(awk '{ printf "%s ", $1 }' "$work/first-editor")ms"
+echo "   reference: $(awk '{ printf "%s ", $1 }' "$work/first-reference")ms"
 first_editor=$(median <"$work/first-editor")
 first_reference=$(median <"$work/first-reference")
+cpu_editor=$(awk '{ print $2 }' "$work/first-editor" | median)
+cpu_reference=$(awk '{ print $2 }' "$work/first-reference" | median)
 
 # Measures a running program through its window; sets $measured and $status.
 measure() {
@@ -91,19 +93,24 @@ measure "$reference"
 r=$measured
 echo "   $r"
 
-echo "== scripted runner: 200000 script lines"
+echo "== scripted runner: 200000 pointer moves on the file menu, the fastest of 3 runs"
 awk 'BEGIN { for (i = 0; i < 200000; ++i) printf "mouse %d %d\n", 40 + i % 200, 30 + i % 150 }' >"$work/lines.txt"
-start=$(date +%s%N)
-"$build/grfedit-script" "$work/lines.txt" >/dev/null
-script_status=$?
-end=$(date +%s%N)
-lines_per_second=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%d", 200000 / ((b - a) / 1e9) }')
+lines_per_second=0
+script_status=0
+for _ in 1 2 3; do
+  start=$(date +%s%N)
+  "$build/grfedit-script" "$work/lines.txt" >/dev/null || script_status=$?
+  end=$(date +%s%N)
+  rate=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%d", 200000 / ((b - a) / 1e9) }')
+  [ "$rate" -gt "$lines_per_second" ] && lines_per_second=$rate
+done
 
 period=$(awk -v hz="$refresh" 'BEGIN { printf "%.1f", 1000 / hz }')
 echo
 echo "| measure | grfedit | bare SDL2 reference | ratio | goal |"
 echo "|---|---|---|---|---|"
 echo "| first frame (median of 9) | $first_editor ms | $first_reference ms | $(ratio "$first_editor" "$first_reference") | ≤ 0.80 |"
+echo "| CPU used by the first frame (median) | $cpu_editor ms | $cpu_reference ms | $(ratio "$cpu_editor" "$cpu_reference") | - |"
 echo "| idle CPU over 10 s | $(value "$e" idle) % | $(value "$r" idle) % | - | 0.00 % |"
 echo "| CPU at 200 pointer moves/s | $(value "$e" cpu200) % | $(value "$r" cpu200) % | $(ratio "$(value "$e" cpu200)" "$(value "$r" cpu200)") | ≤ 4 % |"
 echo "| CPU at 1000 pointer moves/s | $(value "$e" cpu1000) % | $(value "$r" cpu1000) % | $(ratio "$(value "$e" cpu1000)" "$(value "$r" cpu1000)") | ≤ 4 % |"

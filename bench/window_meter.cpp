@@ -4,7 +4,7 @@
 //   window_meter first-frame PROGRAM [ARGS...]
 //     starts PROGRAM and prints the milliseconds from just before the start to the
 //     first time its window shows more than one colour (seen through X DAMAGE), then
-//     ends it.
+//     ends it; after that, the CPU milliseconds it had used and its page faults.
 //   window_meter measure PID
 //     measures the running program PID through its window: CPU while idle for 10 s,
 //     CPU and presents a second while the pointer moves 200 and 1000 times a second
@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,13 +112,17 @@ int FirstFrame(char** program) {
     }
   }
   kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  rusage usage{};
+  wait4(pid, nullptr, 0, &usage);
   XCloseDisplay(display);
   if (shown < 0) {
     std::fprintf(stderr, "window_meter: %s showed nothing within 10 s\n", program[0]);
     return 1;
   }
-  std::printf("%.1f\n", shown);
+  // Then the CPU time the program had used by then, and its page faults.
+  const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  std::printf("%.1f %.1f %ld\n", shown, cpu, usage.ru_minflt + usage.ru_majflt);
   return 0;
 }
 

@@ -380,9 +380,12 @@ void SdlPlatform::WaitRetrace() {
   // The queue is only moved along here (so the window stays responsive); the input
   // stays queued for the next mouse or keyboard read, which must see every press.
   SDL_PumpEvents();
-  const auto now = Clock::now();
-  LastLook = now;
-  const auto ticks = (now - Epoch) / Period + 1;
+  LastLook = Clock::now();
+  // What the program drew before this wait is shown now when a refresh period has
+  // passed since the last present (the first frame, a pointer move after a pause),
+  // not a whole wait later; otherwise at the retrace.
+  PresentWhenDue();
+  const auto ticks = (Clock::now() - Epoch) / Period + 1;
   std::this_thread::sleep_until(Epoch + ticks * Period);
   if (RedrawWanted || FrameChanged()) Present();
 }
