@@ -33,3 +33,18 @@ bench: deps
 
 clean:
 	rm -rf $(RELEASE) $(CHECKED) build-bench
+
+# Packaging: `make package` builds a release build for the /usr prefix in build-package/
+# and the Debian package from it, build-package/grfedit_VERSION_ARCH.deb.
+PACKAGE_BUILD := build-package
+
+.PHONY: package package-clean
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/grfedit_*.deb
+
+clean: package-clean
+package-clean:
+	rm -rf $(PACKAGE_BUILD)

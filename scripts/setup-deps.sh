@@ -3,7 +3,15 @@
 # Runs apt-get directly as root, through sudo otherwise, and says so when it cannot.
 set -u
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils libxtst-dev libxdamage-dev)
+          xvfb xdotool x11-utils)
+# The window benchmarks' meter: XTest moves the pointer, DAMAGE sees the window change.
+packages+=(libxtst-dev libxdamage-dev)
+# Packaging (`make package`) and the package test: go-md2man writes the manual pages;
+# dpkg-dev and file let CPack find the libraries the programs need; lintian, man-db,
+# desktop-file-utils, appstream, shared-mime-info, libglib2.0-bin (gio) and
+# bash-completion check what the package installs.
+packages+=(go-md2man dpkg-dev file lintian man-db desktop-file-utils appstream shared-mime-info
+           libglib2.0-bin bash-completion)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -19,6 +19,7 @@ using e2e::ScreenDump;
 // ..., "H7777777", "I", "J9", "K00", "L111".
 std::vector<std::string> NamesFor(int count) {
   std::vector<std::string> names;
+  names.reserve(count);
   for (int i = 0; i < count; ++i)
     names.push_back(std::string(1, static_cast<char>('A' + i)) + std::string(i % 8, static_cast<char>('0' + i % 10)));
   return names;
@@ -127,7 +128,7 @@ TEST(FileMenu, LeavingForgetsTheHoverAndComesBackToTheLoadedFile) {
     SCOPED_TRACE(c.What);
     e2e::TempFolder dir;
     MakeFiles(dir, 4);
-    const ScreenDump d = RunAndDump(dir, c.Script + LeaveEditor + Park);
+    const ScreenDump d = RunAndDump(dir, c.Script + (LeaveEditor + Park));
     EXPECT_TRUE(e2e::SameColours(d, e2e::SeededMenu(c.LoadedSeed, NamesFor(4), c.Highlight - 1)));
     EXPECT_TRUE(e2e::ShowsColoursOf(d, c.LoadedSeed));
   }

@@ -73,7 +73,7 @@ TEST(RomFont, NeighbouringCellsNeverTouch) {
     }
   }
   // Capitals and digits leave the bottom row free for the gap between text rows.
-  for (const auto& [first, last] : {std::pair{'A', 'Z'}, std::pair{'0', '9'}}) {
+  for (const auto& [first, last] : {std::pair{int{'A'}, int{'Z'}}, std::pair{int{'0'}, int{'9'}}}) {
     for (int code = first; code <= last; ++code) {
       EXPECT_EQ(GlyphRow(code, 7), 0) << "'" << static_cast<char>(code) << "'";
     }

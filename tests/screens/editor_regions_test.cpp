@@ -7,6 +7,7 @@
 #include "display/image_block.h"
 #include "pointer/pointer.h"
 #include "screens/editor_commands.h"
+#include "screens/editor_layout.h"
 #include "screens/editor_screen.h"
 #include "screens/editor_test_machine.h"
 #include "screens/palette_commands.h"
@@ -24,6 +25,16 @@ const Button Buttons[] = {{6, 23, 21, "HELL+"},  {7, 23, 23, "HELL-"}, {8, 30, 2
                           {19, 31, 2, "\x1A"}};
 
 class EditorRegionsTest : public EditorFixture {};
+
+TEST(EditorButtonTable, HoldsTheThirteenButtonsOfTheScreen) {
+  ASSERT_EQ(std::size(EditorButtons), std::size(Buttons));
+  for (size_t i = 0; i < std::size(Buttons); ++i) {
+    EXPECT_EQ(EditorButtons[i].Region, Buttons[i].region) << i;
+    EXPECT_EQ(EditorButtons[i].Column, Buttons[i].column) << i;
+    EXPECT_EQ(EditorButtons[i].Row, Buttons[i].row) << i;
+    EXPECT_EQ(EditorButtons[i].Caption, Buttons[i].caption) << i;
+  }
+}
 
 TEST_F(EditorRegionsTest, ButtonRectanglesCoverTheCaptionPlusOneColumnAndRow) {
   EnterEditor();

@@ -351,7 +351,7 @@ class EditorWindowTest : public ::testing::Test {
     for (;;) {
       std::this_thread::sleep_for(200ms);
       const WindowImage image = Grab();
-      const SampledScreen now = Sample(image, FourByThreeView(image.Width, image.Height));
+      SampledScreen now = Sample(image, FourByThreeView(image.Width, image.Height));
       if (now.Colour == last.Colour || Clock::now() > deadline) return now;
       last = now;
     }

@@ -97,14 +97,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
 bool SdlPlatform::HandlePlatformKey(int scancode, int modifiers, bool repeat) {
   const bool alt = (modifiers & KMOD_ALT) != 0;
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && alt) {
-    if (!repeat) ToggleFullscreen();
-  } else if (scancode == SDL_SCANCODE_F11 && ctrl) {
+  const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+  if (scancode == SDL_SCANCODE_F11 && ctrl) {
     if (!repeat) {
       SquarePixels = !SquarePixels;
       RedrawWanted = true;
     }
-  } else if (scancode == SDL_SCANCODE_F11) {
+  } else if ((enter && alt) || scancode == SDL_SCANCODE_F11) {
     if (!repeat) ToggleFullscreen();
   } else if (scancode == SDL_SCANCODE_F10 && ctrl) {
     ReleaseMouse();
@@ -209,7 +208,8 @@ void SdlPlatform::ReleaseMouse() {
   // The host cursor comes back where the program's pointer is, not where it was caught.
   const ViewRect view = CurrentView();
   const double scale = PointsToPixels();
-  const double x = view.X + (Driver.X / 4 + 0.5) * view.W / ScreenWidth;
+  const int pixelX = Driver.X / 4;
+  const double x = view.X + (pixelX + 0.5) * view.W / ScreenWidth;
   const double y = view.Y + (Driver.Y + 0.5) * view.H / ScreenHeight;
   SDL_WarpMouseInWindow(Window, static_cast<int>(x / scale), static_cast<int>(y / scale));
 }
