@@ -60,9 +60,15 @@ echo "== first frame: 9 starts each, in turns (after one start each to warm the 
 "$meter" first-frame "$reference" >/dev/null
 : >"$work/first-editor"
 : >"$work/first-reference"
-for _ in 1 2 3 4 5 6 7 8 9; do
-  "$meter" first-frame "$editor" >>"$work/first-editor" || exit 1
-  "$meter" first-frame "$reference" >>"$work/first-reference" || exit 1
+for i in 1 2 3 4 5 6 7 8 9; do
+  # Each goes first in every other pair, so that a change of load hits both alike.
+  if [ $((i % 2)) -eq 1 ]; then
+    "$meter" first-frame "$editor" >>"$work/first-editor" || exit 1
+    "$meter" first-frame "$reference" >>"$work/first-reference" || exit 1
+  else
+    "$meter" first-frame "$reference" >>"$work/first-reference" || exit 1
+    "$meter" first-frame "$editor" >>"$work/first-editor" || exit 1
+  fi
 done
 echo "   grfedit:   $(awk '{ printf "%s ", $1 }' "$work/first-editor")ms"
 echo "   reference: $(awk '{ printf "%s ", $1 }' "$work/first-reference")ms"
