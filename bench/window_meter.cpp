@@ -11,7 +11,7 @@
 //     (XTest), input to screen (a pointer jump to the next change of the window),
 //     and peak resident memory. Prints one line of name=value pairs.
 //
-// CPU is taken from /proc/PID/stat, as % of one core.
+// CPU is taken from /proc/PID/schedstat (or /proc/PID/stat), as % of one core.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -128,6 +128,25 @@ int FirstFrame(char** program) {
 
 // --- A running program -------------------------------------------------------------
 
+// CPU time the process has used in nanoseconds, from the scheduler's own count
+// (/proc/PID/schedstat), which unlike the tick-sampled counts of /proc/PID/stat does
+// not miss a process that runs briefly and often.
+long long CpuNanoseconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/schedstat");
+  long long run = -1;
+  if (file >> run) return run;
+  return -1;
+}
+
+long CpuTicks(pid_t pid);
+
+// CPU seconds the process has used.
+double CpuSeconds(pid_t pid) {
+  const long long nanoseconds = CpuNanoseconds(pid);
+  if (nanoseconds >= 0) return static_cast<double>(nanoseconds) / 1e9;
+  return static_cast<double>(CpuTicks(pid)) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 long CpuTicks(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -207,15 +226,13 @@ struct Meter {
     MovePointer(Width / 4 + along, Height / 4 + along * spanY / spanX);
   }
 
-  double CpuPercent(long ticks, double seconds) const {
-    return 100.0 * static_cast<double>(ticks) / (seconds * static_cast<double>(sysconf(_SC_CLK_TCK)));
-  }
+  double CpuPercent(double used, double seconds) const { return 100.0 * used / seconds; }
 
   // CPU while the pointer moves `rate` times a second for `seconds`, and presents a
   // second (damage reports closer than a millisecond belong to one present).
   void Motion(int rate, double seconds, double* cpu, double* presents) {
     TakeDamage(nullptr);
-    const long before = CpuTicks(Pid);
+    const double before = CpuSeconds(Pid);
     const auto start = Clock::now();
     const auto period = std::chrono::nanoseconds(1000000000L / rate);
     const long moves = static_cast<long>(rate * seconds);
@@ -229,8 +246,7 @@ struct Meter {
       TakeDamage(&arrivals);
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const long after = CpuTicks(Pid);
-    *cpu = CpuPercent(after - before, elapsed);
+    *cpu = CpuPercent(CpuSeconds(Pid) - before, elapsed);
     int count = 0;
     for (size_t i = 0; i < arrivals.size(); ++i)
       count += i == 0 || MillisecondsBetween(arrivals[i - 1], arrivals[i]) >= 1.0;
@@ -296,10 +312,11 @@ int Measure(pid_t pid) {
   // Idle: the pointer rests in the window.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   meter.TakeDamage(nullptr);
-  const long before = CpuTicks(pid);
+  const double before = CpuSeconds(pid);
   const auto start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(10));
-  const double idle = meter.CpuPercent(CpuTicks(pid) - before, std::chrono::duration<double>(Clock::now() - start).count());
+  const double idle =
+      meter.CpuPercent(CpuSeconds(pid) - before, std::chrono::duration<double>(Clock::now() - start).count());
 
   double cpu200 = 0, presents200 = 0, cpu1000 = 0, presents1000 = 0, median = 0, worst = 0;
   meter.Motion(200, 5, &cpu200, &presents200);

@@ -377,10 +377,13 @@ int SdlPlatform::PresentWhenDue() {
 }
 
 void SdlPlatform::WaitRetrace() {
-  // The queue is only moved along here (so the window stays responsive); the input
-  // stays queued for the next mouse or keyboard read, which must see every press.
-  SDL_PumpEvents();
-  LastLook = Clock::now();
+  // The queue is only moved along here (so the window stays responsive), unless a
+  // mouse read has just done so; the input stays queued for the next mouse or
+  // keyboard read, which must see every press.
+  if (Clock::now() - LastLook >= std::chrono::milliseconds(1)) {
+    SDL_PumpEvents();
+    LastLook = Clock::now();
+  }
   // What the program drew before this wait is shown now when a refresh period has
   // passed since the last present (the first frame, a pointer move after a pause),
   // not a whole wait later; otherwise at the retrace.
