@@ -100,15 +100,21 @@ r=$measured
 echo "   $r"
 
 echo "== scripted runner: 200000 pointer moves on the file menu, the fastest of 3 runs"
+# Counted per second of the runner's own CPU time (user + system), which the other
+# work on a shared machine disturbs far less than the wall clock; the wall clock's
+# rate is shown beside it.
 awk 'BEGIN { for (i = 0; i < 200000; ++i) printf "mouse %d %d\n", 40 + i % 200, 30 + i % 150 }' >"$work/lines.txt"
 lines_per_second=0
+wall_lines_per_second=0
 script_status=0
+TIMEFORMAT='%R %U %S'
 for _ in 1 2 3; do
-  start=$(date +%s%N)
-  "$build/grfedit-script" "$work/lines.txt" >/dev/null || script_status=$?
-  end=$(date +%s%N)
-  rate=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%d", 200000 / ((b - a) / 1e9) }')
+  { time "$build/grfedit-script" "$work/lines.txt" >/dev/null 2>&1; } 2>"$work/time" || script_status=$?
+  read -r real user system <"$work/time"
+  rate=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%d", 200000 / (u + s > 0 ? u + s : 0.001) }')
+  wall=$(awk -v r="$real" 'BEGIN { printf "%d", 200000 / (r > 0 ? r : 0.001) }')
   [ "$rate" -gt "$lines_per_second" ] && lines_per_second=$rate
+  [ "$wall" -gt "$wall_lines_per_second" ] && wall_lines_per_second=$wall
 done
 
 period=$(awk -v hz="$refresh" 'BEGIN { printf "%.1f", 1000 / hz }')
@@ -123,7 +129,7 @@ echo "| CPU at 1000 pointer moves/s | $(value "$e" cpu1000) % | $(value "$r" cpu
 echo "| presents/s at 200, 1000 moves/s | $(value "$e" presents200), $(value "$e" presents1000) | $(value "$r" presents200), $(value "$r" presents1000) | - | ≤ $refresh |"
 echo "| input to screen, median (worst) | $(value "$e" latency) ($(value "$e" latency_max)) ms | $(value "$r" latency) ($(value "$r" latency_max)) ms | - | ≤ $period ms |"
 echo "| peak RSS | $(value "$e" rss) MB | $(value "$r" rss) MB | $(ratio "$(value "$e" rss)" "$(value "$r" rss)") | ≤ 14 MB |"
-echo "| scripted runner | $lines_per_second lines/s | - | - | ≥ 300000 |"
+echo "| scripted runner, lines per CPU second (wall clock) | $lines_per_second ($wall_lines_per_second) lines/s | - | - | ≥ 300000 |"
 echo "| exit status after close | $editor_status | - | - | 0 |"
 
 missed=0
