@@ -7,18 +7,22 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "machine/host_files.h"
 #include "png_image.h"
 #include "sheet_layout.h"
 #include "tool_files.h"
 
 namespace {
 
+// grftool export scales up to 32 times; a larger sheet is no sheet of ours.
+constexpr int LargestImportScale = 32;
+
 const char ImportHelp[] =
     "usage: grftool import SHEET.png FILE.GRF [--palette-from FILE2.GRF] [--nearest]\n"
     "                      [--sprite ROW,COLUMN]\n"
     "\n"
     "Reads a PNG laid out as grftool export writes it (189 x 168, or 20 x 23 with\n"
-    "--sprite, or either scaled by a whole number) into FILE.GRF.\n"
+    "--sprite, or either scaled by a whole number up to 32) into FILE.GRF.\n"
     "\n"
     "An indexed PNG keeps its indices exactly as pixel values, and its palette becomes\n"
     "the file's palette (each component brought back to 6 bits); entries the PNG's\n"
@@ -121,21 +125,26 @@ int RunImport(const std::vector<std::string>& words) {
   }
   const std::string* paletteFrom = OptionValue(arguments, "--palette-from");
 
-  PngImage image;
-  std::string error;
-  if (!ReadPngImage(sheetPath, &image, &error)) {
-    return ReportFailure(sheetPath, "cannot be read: " + error, ExitCannotRead);
-  }
-
-  // The size tells the scale; anything else is not a sheet grftool can read.
+  // The size tells the scale; anything else is not a sheet grftool can read. It is
+  // checked on the PNG's header, before a pixel is read or a buffer made.
   const int baseWidth = sprite < 0 ? SheetWidth : SpriteWidth;
   const int baseHeight = sprite < 0 ? SheetHeight : SpriteHeight;
+  auto sizeFits = [&](int width, int height) {
+    const int s = width / baseWidth;
+    return s >= 1 && s <= LargestImportScale && width == baseWidth * s && height == baseHeight * s;
+  };
+  PngImage image;
+  std::string error;
+  if (!ReadPngImage(sheetPath, &image, &error, sizeFits) && !image.SizeRefused) {
+    return ReportFailure(sheetPath, "cannot be read: " + error, ExitCannotRead);
+  }
   const int scale = image.Width / baseWidth;
-  if (scale < 1 || image.Width != baseWidth * scale || image.Height != baseHeight * scale) {
+  if (image.SizeRefused) {
     return ReportFailure(sheetPath,
                          "is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) + " pixels; " +
                              (sprite < 0 ? "a bank sheet" : "one sprite") + " is " + std::to_string(baseWidth) + " x " +
-                             std::to_string(baseHeight) + ", or a whole multiple of that for a scaled one",
+                             std::to_string(baseHeight) + ", or a whole multiple of that (up to " +
+                             std::to_string(LargestImportScale) + " times) for a scaled one",
                          ExitProblems);
   }
 
@@ -225,7 +234,8 @@ int RunImport(const std::vector<std::string>& words) {
     ReportFailure(sheetPath,
                   "pixel " + At(missingIndex.X, missingIndex.Y) + " has the index " +
                       std::to_string(missingIndex.Value) + ", but the PNG's palette has only " +
-                      std::to_string(image.Colours.size()) + " entries" + InAll(missingIndex.Count),
+                      std::to_string(image.Colours.size()) + (image.Colours.size() == 1 ? " entry" : " entries") +
+                      InAll(missingIndex.Count),
                   ExitProblems);
   }
   if (transparent.Count) {
@@ -237,7 +247,7 @@ int RunImport(const std::vector<std::string>& words) {
                   ExitProblems);
   }
   if (!fits) {
-    std::fprintf(stderr, "grftool: %s: nothing written\n", target.c_str());
+    std::fprintf(stderr, "grftool: %s: nothing written\n", PrintableText(target).c_str());
     return ExitProblems;
   }
 

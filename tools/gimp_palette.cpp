@@ -3,24 +3,24 @@
 #include "gimp_palette.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
+
+#include "machine/host_files.h"
 
 bool WriteGimpPalette(const std::string& path, const std::string& name, const std::vector<RgbColour>& colours,
                       std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string reason;
+  FILE* out = OpenOrdinaryFileToWrite(path, &reason);
   if (!out) {
-    *error = "cannot be written";
+    *error = "cannot be written: " + reason;
     return false;
   }
-  out << "GIMP Palette\nName: " << name << "\nColumns: 16\n#\n";
-  for (size_t i = 0; i < colours.size(); i++) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %zu\n", colours[i].R, colours[i].G, colours[i].B, i);
-    out << line;
+  bool written = std::fprintf(out, "GIMP Palette\nName: %s\nColumns: 16\n#\n", name.c_str()) > 0;
+  for (size_t i = 0; i < colours.size() && written; i++) {
+    written = std::fprintf(out, "%3d %3d %3d\tIndex %zu\n", colours[i].R, colours[i].G, colours[i].B, i) > 0;
   }
-  out.close();
-  if (!out) {
+  written = std::fclose(out) == 0 && written;
+  if (!written) {
     *error = "cannot be written";
     return false;
   }
@@ -40,11 +40,14 @@ bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == 
 
 bool ReadGimpPalette(const std::string& path, std::vector<RgbColour>* colours, std::string* error) {
   colours->clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot be read";
+  // A palette of 256 colours is a few kilobytes; a megabyte is no palette.
+  std::string text;
+  std::string reason;
+  if (!ReadOrdinaryFile(path, size_t{1} << 20, &text, &reason)) {
+    *error = "cannot be read: " + reason;
     return false;
   }
+  std::istringstream in(text);
   std::string line;
   if (!std::getline(in, line)) {
     *error = "is empty, not a GIMP palette";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "machine/host_files.h"
 #include "tool_files.h"
 
 namespace {
@@ -41,7 +42,7 @@ int ShowHelp(const char* help, const std::string& problem) {
     std::fputs(help, stdout);
     return ExitOk;
   }
-  std::fprintf(stderr, "grftool: %s\n%s", problem.c_str(), help);
+  std::fprintf(stderr, "grftool: %s\n%s", PrintableText(problem).c_str(), help);
   return ExitCannotRead;
 }
 

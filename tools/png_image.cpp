@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include "machine/host_files.h"
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -42,8 +44,9 @@ void CloseRead(ReadState* state) {
 
 namespace {
 
-// Reads the header and sets up the conversions; the image's buffers are sized here.
-bool ReadPngHeader(ReadState* state, PngImage* image) {
+// Reads the header and sets up the conversions; the image's buffers are sized here,
+// once the caller has accepted the size.
+bool ReadPngHeader(ReadState* state, PngImage* image, const PngSizeCheck& sizeFits) {
   if (setjmp(png_jmpbuf(state->Png))) return false;
   png_init_io(state->Png, state->File);
   png_set_sig_bytes(state->Png, 8);
@@ -59,6 +62,10 @@ bool ReadPngHeader(ReadState* state, PngImage* image) {
   image->Width = static_cast<int>(width);
   image->Height = static_cast<int>(height);
   image->Indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+  if (sizeFits && !sizeFits(image->Width, image->Height)) {
+    image->SizeRefused = true;
+    return false;
+  }
 
   if (image->Indexed) {
     // Indices of 1, 2 or 4 bits become one byte each, values unchanged.
@@ -101,14 +108,11 @@ bool ReadPngRows(ReadState* state, png_bytep* rows) {
 
 }   // namespace
 
-bool ReadPngImage(const std::string& path, PngImage* image, std::string* error) {
+bool ReadPngImage(const std::string& path, PngImage* image, std::string* error, const PngSizeCheck& sizeFits) {
   *image = PngImage{};
   ReadState state;
-  state.File = std::fopen(path.c_str(), "rb");
-  if (!state.File) {
-    *error = std::strerror(errno);
-    return false;
-  }
+  state.File = OpenOrdinaryFileToRead(path, error);
+  if (!state.File) return false;
   uint8_t signature[8] = {};
   if (std::fread(signature, 1, 8, state.File) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
     std::fclose(state.File);
@@ -123,9 +127,9 @@ bool ReadPngImage(const std::string& path, PngImage* image, std::string* error) 
     *error = "out of memory";
     return false;
   }
-  if (!ReadPngHeader(&state, image)) {
+  if (!ReadPngHeader(&state, image, sizeFits)) {
     CloseRead(&state);
-    *error = std::string("damaged PNG: ") + pngError.Text;
+    *error = image->SizeRefused ? "" : std::string("damaged PNG: ") + pngError.Text;
     return false;
   }
   const size_t rowBytes = png_get_rowbytes(state.Png, state.Info);
@@ -173,11 +177,8 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const std::
   for (size_t y = 0; y < rows.size(); y++) {
     rows[y] = const_cast<png_bytep>(indices.data() + y * static_cast<size_t>(width));
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = std::strerror(errno);
-    return false;
-  }
+  FILE* file = OpenOrdinaryFileToWrite(path, error);
+  if (!file) return false;
   PngErrorText pngError;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, KeepPngError, IgnorePngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "machine/host_files.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 
@@ -27,47 +28,19 @@ uint8_t ToolSpriteBlock[SpriteBlockBytes];
 }   // namespace
 
 int ReportFailure(const std::string& name, const std::string& reason, int status) {
-  std::fprintf(stderr, "grftool: %s: %s\n", name.c_str(), reason.c_str());
+  std::fprintf(stderr, "grftool: %s: %s\n", PrintableText(name).c_str(), PrintableText(reason).c_str());
   return status;
 }
 
 void ReportWarning(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "grftool: warning: %s: %s\n", name.c_str(), reason.c_str());
+  std::fprintf(stderr, "grftool: warning: %s: %s\n", PrintableText(name).c_str(), PrintableText(reason).c_str());
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
   bytes->clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    *error = "not an ordinary file";
-    return false;
-  }
-  if (static_cast<size_t>(info.st_size) > LargestReadableFile) {
-    ::close(fd);
-    *error = "is " + std::to_string(info.st_size) + " bytes long, too large to read";
-    return false;
-  }
-  bytes->resize(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < bytes->size()) {
-    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  bytes->resize(done);
+  std::string text;
+  if (!ReadOrdinaryFile(path, LargestReadableFile, &text, error)) return false;
+  bytes->assign(text.begin(), text.end());
   return true;
 }
 
@@ -139,6 +112,7 @@ bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& content
       case SaveFailure::DiskFull: reason += "the disk is full"; break;
       case SaveFailure::AccessDenied: reason += "access denied (is the file, its .BAK or the folder read-only?)"; break;
       case SaveFailure::NoFileName: reason += "no file name"; break;
+      case SaveFailure::FolderGone: reason += "its folder has been deleted"; break;
       default: reason += "error code " + std::to_string(result.Code); break;
     }
     return ReportFailure(path, reason + "; the previous file is untouched", ExitCannotRead) == ExitOk;

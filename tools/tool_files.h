@@ -13,11 +13,13 @@ constexpr int ExitOk = 0;
 constexpr int ExitProblems = 1;     // the input does not fit; nothing was written
 constexpr int ExitCannotRead = 2;   // a file cannot be read or written, or a bad command line
 
-// "grftool: NAME: reason" on stderr; returns `status` for the caller to pass on.
+// "grftool: NAME: reason" on stderr, unprintable bytes escaped; returns `status`
+// for the caller to pass on.
 int ReportFailure(const std::string& name, const std::string& reason, int status);
 void ReportWarning(const std::string& name, const std::string& reason);
 
-// Reads a whole ordinary file; false with the reason when it cannot.
+// Reads a whole ordinary file of at most 64 MB; false with the reason when it
+// cannot (a pipe, device or folder is refused at once).
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
 
 bool FileExists(const std::string& path);

@@ -6,12 +6,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -24,11 +28,14 @@ struct InjectedFailure {
   int Times = 0;
 };
 
-constexpr int FileServiceCount = static_cast<int>(FileService::Search) + 1;
+constexpr int FileServiceCount = static_cast<int>(FileService::Link) + 1;
 InjectedFailure InjectedFailures[FileServiceCount];
+
+void (*Watcher)(FileService) = nullptr;
 
 // Returns the injected code when this call of the service is to fail, else FileOk.
 int TakeInjectedFailure(FileService service) {
+  if (Watcher) Watcher(service);
   InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
   if (failure.Times <= 0) return FileOk;
   if (failure.Skip > 0) {
@@ -63,6 +70,32 @@ int DosErrorFrom(int error) {
 }
 
 int LastDosError() { return DosErrorFrom(errno); }
+
+// The system calls below are the ones a platform may lack; each has a plainer
+// stand-in where it is missing.
+
+// rename() that fails with EEXIST instead of replacing newName.
+int RenameNoReplace(const char* oldName, const char* newName) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, oldName, AT_FDCWD, newName, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+  // A file system without the no-replace rename: look first, then rename.
+  struct stat info;
+  if (::lstat(newName, &info) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(oldName, newName);
+}
+
+// link() to the file a symbolic link oldName leads to, not to the link itself.
+int LinkFollowing(const char* oldName, const char* newName) {
+  return ::linkat(AT_FDCWD, oldName, AT_FDCWD, newName, AT_SYMLINK_FOLLOW);
+}
+
+// True unless a process of that id is known to have ended.
+bool ProcessIsRunning(long id) { return id > 0 && (::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH); }
 
 // Opens with O_NONBLOCK so that a pipe or device under a file's name cannot hang
 // the program, then refuses anything that is not an ordinary file.
@@ -99,6 +132,19 @@ int CreateFile(const std::string& name, FileHandle* handle) {
   *handle = NoFile;
   if (int code = TakeInjectedFailure(FileService::Create)) return code;
   return OpenOrdinary(name, O_WRONLY | O_CREAT | O_TRUNC, handle);
+}
+
+int CreateNewFile(const std::string& name, FileHandle* handle) {
+  *handle = NoFile;
+  if (int code = TakeInjectedFailure(FileService::Create)) return code;
+  // O_EXCL also refuses a symbolic link under the name, dangling or not.
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == EEXIST ? ErrorFileExists : LastDosError();
+  *handle = fd;
+  return FileOk;
 }
 
 int ReadFile(FileHandle handle, void* destination, size_t count, size_t* got) {
@@ -162,22 +208,17 @@ int DeleteFile(const std::string& name) {
 
 int RenameFile(const std::string& oldName, const std::string& newName) {
   if (int code = TakeInjectedFailure(FileService::Rename)) return code;
-  if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0) {
-    return FileOk;
-  }
-  if (errno != EINVAL && errno != ENOSYS) return LastDosError();
-  // A file system without the no-replace rename: look first, then rename.
-  struct stat info;
-  if (::lstat(newName.c_str(), &info) == 0) return ErrorAccessDenied;
-  if (::rename(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
+  if (RenameNoReplace(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
   return FileOk;
 }
 
 // Linking and replacing are renames in the DOS sense: they count as Rename calls
-// for the failure injection.
+// for the failure injection. A link is first a Link call, so that a test can
+// refuse links alone, as a file system without hard links does.
 int LinkFile(const std::string& oldName, const std::string& newName) {
+  if (int code = TakeInjectedFailure(FileService::Link)) return code;
   if (int code = TakeInjectedFailure(FileService::Rename)) return code;
-  if (::link(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
+  if (LinkFollowing(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
   return FileOk;
 }
 
@@ -185,6 +226,52 @@ int ReplaceFile(const std::string& oldName, const std::string& newName) {
   if (int code = TakeInjectedFailure(FileService::Rename)) return code;
   if (::rename(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
   return FileOk;
+}
+
+int FlushFolder() {
+  if (Watcher) Watcher(FileService::Flush);
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastDosError();
+  int result = FileOk;
+  // Some file systems cannot sync a folder; their renames are as durable as they get.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) result = LastDosError();
+  ::close(fd);
+  return result;
+}
+
+NameKind LookUpName(const std::string& name) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0) return NameKind::Missing;
+  if (S_ISLNK(info.st_mode) && ::stat(name.c_str(), &info) != 0 && errno == ENOENT) return NameKind::DanglingLink;
+  return NameKind::Present;
+}
+
+bool CurrentFolderIsGone() {
+  // A deleted folder stays usable as the current one, with no names left in it.
+  struct stat info;
+  return ::stat(".", &info) != 0 || info.st_nlink == 0;
+}
+
+std::string TemporaryName(const std::string& prefix) {
+  static std::mt19937_64 random{std::random_device{}()};
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, "%ld.%08llx", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
+  return prefix + suffix;
+}
+
+bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  const char* digits = name.c_str() + prefix.size();
+  char* end = nullptr;
+  errno = 0;
+  const long id = std::strtol(digits, &end, 10);
+  if (end == digits || *end != '.' || errno != 0 || id <= 0) return false;
+  for (const char* p = end + 1; *p; ++p) {
+    if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
+  }
+  if (end[1] == '\0') return false;
+  return id == static_cast<long>(::getpid()) || !ProcessIsRunning(id);
 }
 
 int SearchFiles(std::vector<std::string>* names) {
@@ -222,6 +309,8 @@ void InjectFileFailure(FileService service, int code, int skip, int times) {
   failure.Times = std::max(times, 0);
 }
 
+void WatchFileServices(void (*watcher)(FileService service)) { Watcher = watcher; }
+
 void ClearFileFailures() {
   for (InjectedFailure& failure : InjectedFailures) failure = InjectedFailure{};
 }
@@ -234,6 +323,7 @@ bool ParseFileService(const std::string& word, FileService* service) {
       {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
       {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
       {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
+      {"link", FileService::Link},
   };
   for (const auto& entry : ServiceWords) {
     if (word == entry.Word) {

@@ -16,18 +16,23 @@ constexpr int ErrorPathNotFound = 3;
 constexpr int ErrorTooManyFiles = 4;
 constexpr int ErrorAccessDenied = 5;
 constexpr int ErrorInvalidHandle = 6;
+constexpr int ErrorFileExists = 80;   // from CreateNewFile only
 constexpr int ErrorShortRead = 100;
 constexpr int ErrorDiskFull = 101;   // also a short write
 
 using FileHandle = int;
 constexpr FileHandle NoFile = -1;
 
-enum class FileService { Open, Create, Read, Write, Flush, Close, Delete, Rename, Search };
+enum class FileService { Open, Create, Read, Write, Flush, Close, Delete, Rename, Search, Link };
 
 // Opens an existing ordinary file for reading and writing.
 int OpenFile(const std::string& name, FileHandle* handle);
 // Creates a file (or cuts an existing one to 0 bytes), open for writing.
 int CreateFile(const std::string& name, FileHandle* handle);
+// Creates a file that did not exist, open for writing; ErrorFileExists when the
+// name is taken in any way (a file, a folder, a link, even a dangling one), so
+// that it never writes into anybody else's file. Counts as a Create call.
+int CreateNewFile(const std::string& name, FileHandle* handle);
 // Reads up to count bytes; *got receives how many were read. Fewer than count
 // is not an error here; callers decide.
 int ReadFile(FileHandle handle, void* destination, size_t count, size_t* got);
@@ -39,19 +44,44 @@ int CloseFile(FileHandle handle);
 int DeleteFile(const std::string& name);
 // Renames; fails when the new name exists, as on DOS.
 int RenameFile(const std::string& oldName, const std::string& newName);
-// Makes newName a second name of the file oldName (both then name it); used to
-// keep a backup without a moment where the file's own name is missing.
+// Makes newName a second name of the file oldName names (both then name it; a
+// symbolic link oldName is followed); fails when newName exists. Used to keep a
+// backup without copying. Where the file system refuses hard links, it fails.
 int LinkFile(const std::string& oldName, const std::string& newName);
-// Replaces newName with oldName in one step.
+// Replaces newName with oldName in one step: whoever looks sees the old file or the
+// new one under newName, never neither. A symbolic link newName is itself replaced,
+// never written through.
 int ReplaceFile(const std::string& oldName, const std::string& newName);
+// Makes the current folder's entries (the names made, renamed and deleted) durable.
+// Not one of the services a test can make fail: a save calls it when its renames
+// are done and cannot be taken back.
+int FlushFolder();
+
+// What a name stands for, without following it anywhere.
+enum class NameKind { Missing, DanglingLink, Present };
+NameKind LookUpName(const std::string& name);
+// True when the current folder has been deleted (by another program) while in use.
+bool CurrentFolderIsGone();
+
+// A fresh name prefix + "PID.RANDOM" for a temporary file of this process; with
+// CreateNewFile or LinkFile no two processes can ever share one.
+std::string TemporaryName(const std::string& prefix);
+// True when `name` is a TemporaryName(prefix) of this process or of a process that
+// has ended: nobody can still be writing or renaming it.
+bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name);
 // Names of the ordinary files in the current folder, in byte order of their names.
 int SearchFiles(std::vector<std::string>* names);
 bool IsOrdinaryFile(const std::string& name);
 
 // Test hook: the next `times` calls of the service (after `skip` calls succeed)
 // fail with `code`. A failing Write writes nothing. times 0 clears. LinkFile and
-// ReplaceFile count as Rename calls.
+// ReplaceFile count as Rename calls; LinkFile is first a Link call, so that Link
+// failures refuse hard links alone (as some file systems do) and consume no Rename.
 void InjectFileFailure(FileService service, int code, int skip = 0, int times = 1);
 void ClearFileFailures();
+// Test hook: `watcher` is called at the start of every call of a service (with the
+// service it counts as), before anything happens; nullptr removes it. Lets a test
+// end the process between any two steps of a save.
+void WatchFileServices(void (*watcher)(FileService service));
 // Parses "open", "create", ... for the scripted runner; false if unknown.
 bool ParseFileService(const std::string& word, FileService* service);

@@ -5,8 +5,12 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "machine/host_files.h"
+
 bool WriteScreenPng(const std::string& path, const uint8_t* pixels, const DacRegister* dac) {
-  FILE* file = std::fopen(path.c_str(), "wb");
+  // A pipe or device under the name is refused rather than waited on.
+  std::string error;
+  FILE* file = OpenOrdinaryFileToWrite(path, &error);
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

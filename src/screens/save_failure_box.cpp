@@ -22,6 +22,8 @@ std::string SaveFailureReason(const SaveResult& result) {
     case SaveFailure::DiskFull: return "DISK FULL";
     case SaveFailure::AccessDenied: return "NO ACCESS";
     case SaveFailure::NoFileName: return "NO FILE NAME";
+    // The current folder was deleted under the program: nothing can be saved there.
+    case SaveFailure::FolderGone: return "FOLDER GONE";
     case SaveFailure::Other:
     case SaveFailure::None: break;
   }

@@ -7,7 +7,7 @@
 #include "sprites/sprite_file.h"
 
 // The short reason shown under "SAVE FAILED": "DISK FULL", "NO ACCESS",
-// "NO FILE NAME" or "ERROR n".
+// "NO FILE NAME", "FOLDER GONE" or "ERROR n"; each fits the box.
 std::string SaveFailureReason(const SaveResult& result);
 
 // Shows the box over the editor, waits for the press that started the save to

@@ -1,9 +1,10 @@
 // The sprite file: loading it whole into the bank and palette, the blank bank for a
-// file that cannot be read, and saving with one backup.
+// file that cannot be read, and saving with one backup that no crash can lose.
 
 #include "sprites/sprite_file.h"
 
 #include <cstring>
+#include <vector>
 
 #include "display/image_block.h"
 #include "display/surface.h"
@@ -18,8 +19,12 @@ std::string BakFileName(const std::string& base) { return base + ".BAK"; }
 
 namespace {
 
-// A save is written under this name first; it can never be listed as a sprite file.
-std::string TempFileName(const std::string& base) { return base + ".$$$"; }
+// A save's temporary files are named BASE.$$$.PID.RANDOM: each save has its own,
+// so two saves at once never write into one file, and none of them ends in .GRF,
+// so the menu never lists one.
+std::string TemporaryPrefix(const std::string& base) { return base + ".$$$."; }
+// The one temporary name earlier versions of the program used.
+std::string OldTemporaryName(const std::string& base) { return base + ".$$$"; }
 
 void WriteWord(uint8_t* p, uint16_t value) {
   p[0] = static_cast<uint8_t>(value & 0xFF);
@@ -48,6 +53,8 @@ SaveResult SaveResultFrom(int code) {
     result.Failure = SaveFailure::DiskFull;
   } else if (code == ErrorAccessDenied) {
     result.Failure = SaveFailure::AccessDenied;
+  } else if ((code == ErrorFileNotFound || code == ErrorPathNotFound) && CurrentFolderIsGone()) {
+    result.Failure = SaveFailure::FolderGone;
   } else {
     result.Failure = SaveFailure::Other;
   }
@@ -55,11 +62,39 @@ SaveResult SaveResultFrom(int code) {
   return result;
 }
 
-// Writes the bank and palette under `name`, in the layout of a sprite file, and
-// makes it durable before anyone relies on it.
-int WriteSpriteFile(const std::string& name) {
+// Removes the temporary files of this base that no save can still be using: this
+// process's own (its saves run one at a time) and those of processes that have
+// ended, killed in the middle of a save, say. Another program's save in progress
+// keeps its files.
+void RemoveLeftovers(const std::string& base) {
+  const std::string old = OldTemporaryName(base);
+  if (LookUpName(old) != NameKind::Missing) DeleteFile(old);
+  std::vector<std::string> names;
+  SearchFiles(&names);   // a failed search leaves them for a later save
+  for (const std::string& name : names) {
+    if (TemporaryNameIsLeftOver(TemporaryPrefix(base), name)) DeleteFile(name);
+  }
+}
+
+// Creates a temporary file of `base` under a name nobody else uses. On failure
+// *name is empty: there is nothing of ours to remove.
+int CreateTemporaryFile(const std::string& base, std::string* name, FileHandle* handle) {
+  for (int attempt = 0; attempt < 16; attempt++) {
+    *name = TemporaryName(TemporaryPrefix(base));
+    const int result = CreateNewFile(*name, handle);
+    if (result == FileOk) return result;
+    name->clear();
+    if (result != ErrorFileExists) return result;
+  }
+  return ErrorAccessDenied;
+}
+
+// Writes the bank and palette to a new temporary file, in the layout of a sprite
+// file, and makes it durable before anyone relies on it. On failure nothing of
+// it is left.
+int WriteSpriteFile(const std::string& base, std::string* name) {
   FileHandle handle;
-  int result = CreateFile(name, &handle);
+  int result = CreateTemporaryFile(base, name, &handle);
   if (result != FileOk) return result;
   uint8_t paletteBytes[PaletteBytes];
   for (int i = 0; i <= 255; i++) {
@@ -76,17 +111,23 @@ int WriteSpriteFile(const std::string& name) {
     }
   }
   if (result == FileOk) result = FlushFile(handle);
-  int closed = CloseFile(handle);
-  return result != FileOk ? result : closed;
+  const int closed = CloseFile(handle);
+  if (result == FileOk) result = closed;
+  if (result != FileOk) {
+    DeleteFile(*name);
+    name->clear();
+  }
+  return result;
 }
 
-// Copies a file byte for byte; the backup's way where hard links are refused.
-int CopyWholeFile(const std::string& from, const std::string& to) {
+// Copies a file byte for byte to a new temporary file, flushed; the backup's way
+// where hard links are refused. On failure nothing of the copy is left.
+int CopyToTemporaryFile(const std::string& from, const std::string& base, std::string* name) {
   FileHandle source;
   int result = OpenFile(from, &source);
   if (result != FileOk) return result;
   FileHandle target;
-  result = CreateFile(to, &target);
+  result = CreateTemporaryFile(base, name, &target);
   if (result != FileOk) {
     CloseFile(source);
     return result;
@@ -101,10 +142,25 @@ int CopyWholeFile(const std::string& from, const std::string& to) {
   }
   if (result == FileOk) result = FlushFile(target);
   CloseFile(source);
-  int closed = CloseFile(target);
+  const int closed = CloseFile(target);
   if (result == FileOk) result = closed;
-  if (result != FileOk) DeleteFile(to);
+  if (result != FileOk) {
+    DeleteFile(*name);
+    name->clear();
+  }
   return result;
+}
+
+// The next backup, complete under a temporary name before it takes the backup's
+// name: a second name of the current file, or a copy of it.
+int PrepareBackup(const std::string& grf, const std::string& base, std::string* name) {
+  *name = TemporaryName(TemporaryPrefix(base));
+  const int linked = LinkFile(grf, *name);
+  if (linked == FileOk) return FileOk;
+  name->clear();
+  // The file has gone since it was found: the caller looks again.
+  if (linked == ErrorFileNotFound) return linked;
+  return CopyToTemporaryFile(grf, base, name);
 }
 
 // What the open probe found under a name.
@@ -120,42 +176,59 @@ Presence ProbeFile(const std::string& name, int* code) {
   return *code == ErrorFileNotFound ? Presence::Absent : Presence::Refused;
 }
 
-// The old backup goes, the current file becomes the backup, and the new file takes
-// the name. The current name never stands empty: the backup is made as a second
-// name of the current file before the new file replaces it.
-int RotateInNewFile(const std::string& base) {
+// Puts the complete new file `temp` in place under BASE.GRF, keeping the previous
+// one as BASE.BAK. Only renames change the two names, each in one step, so each
+// name holds a complete version at every moment: first the new file replaces the
+// current one (whose backup copy is already complete under its temporary name),
+// then that copy replaces the old backup. A failure leaves both names as they were.
+int PutInPlace(const std::string& base, const std::string& temp) {
   const std::string grf = GrfFileName(base);
   const std::string bak = BakFileName(base);
-  int grfCode = FileOk;
-  Presence grfPresence = ProbeFile(grf, &grfCode);
-  // A sprite file that cannot be opened for writing (read-only, say) is not
-  // overwritten.
-  if (grfPresence == Presence::Refused) return grfCode;
+  // Another save may change the names between a look and a rename; each such
+  // surprise is met by looking again.
+  for (int attempt = 0; attempt < 3; attempt++) {
+    int grfCode = FileOk;
+    const Presence grfPresence = ProbeFile(grf, &grfCode);
+    // A sprite file that cannot be opened for writing (read-only, say) is not
+    // overwritten.
+    if (grfPresence == Presence::Refused) return grfCode;
 
-  int bakCode = FileOk;
-  Presence bakPresence = ProbeFile(bak, &bakCode);
-  if (grfPresence == Presence::Absent) {
-    int result = ReplaceFile(TempFileName(base), grf);
-    // With no current file there is nothing to back up, and an older backup goes.
-    // It goes only once the new file is in place, and if it will not go it is left:
-    // the save itself has succeeded.
-    if (result == FileOk && bakPresence == Presence::Present) DeleteFile(bak);
-    return result;
-  }
+    if (grfPresence == Presence::Absent) {
+      // Nothing to back up. An older backup stays: it may be the only earlier copy
+      // there is. The rename never replaces a file that appeared meanwhile.
+      const int result = RenameFile(temp, grf);
+      if (result == FileOk) return result;
+      const NameKind kind = LookUpName(grf);
+      if (kind == NameKind::Missing) return result;
+      // A link to nothing is replaced by the file, never written through.
+      if (kind == NameKind::DanglingLink) return ReplaceFile(temp, grf);
+      continue;   // a file stands there after all: it is backed up first
+    }
 
-  if (bakPresence == Presence::Present) {
-    int result = DeleteFile(bak);
+    // A backup that cannot be opened for writing is not replaced either.
+    int bakCode = FileOk;
+    if (ProbeFile(bak, &bakCode) == Presence::Refused) return bakCode;
+    std::string backup;
+    int result = PrepareBackup(grf, base, &backup);
+    if (result == ErrorFileNotFound) continue;
     if (result != FileOk) return result;
-  } else if (bakPresence == Presence::Refused) {
-    // The backup cannot be removed, so the current file cannot take its place.
-    return bakCode;
+
+    result = ReplaceFile(temp, grf);
+    if (result != FileOk) {
+      DeleteFile(backup);
+      return result;
+    }
+    result = ReplaceFile(backup, bak);
+    if (result != FileOk) {
+      // The previous file cannot become the backup: it goes back under its own
+      // name, so that the save fails with both names as they were.
+      if (ReplaceFile(backup, grf) == FileOk) return result;
+      // Not even that: the new file stands whole, so the save has happened; the
+      // old backup stays, and the copy is a left-over for the next save to remove.
+    }
+    return FileOk;
   }
-  // Where hard links are refused, a copy does the same job a little slower.
-  if (LinkFile(grf, bak) != FileOk) {
-    int result = CopyWholeFile(grf, bak);
-    if (result != FileOk) return result;
-  }
-  return ReplaceFile(TempFileName(base), grf);
+  return ErrorAccessDenied;
 }
 
 }   // namespace
@@ -188,16 +261,21 @@ void FillBankBlank() {
 
 SaveResult SaveSpriteFile(const std::string& base) {
   SaveResult result;
-  if (base.empty()) {
+  // No file can have a name with a 0 byte in it: such a base comes from a list
+  // entry that was struck out, and means no file at all.
+  if (base.empty() || base.find('\0') != std::string::npos) {
     result.Failure = SaveFailure::NoFileName;
     return result;
   }
-  const std::string temp = TempFileName(base);
-  // A leftover of that name could be a link to some other file, which cutting it
-  // to 0 bytes would damage: it is removed, not reused.
-  DeleteFile(temp);
-  int code = WriteSpriteFile(temp);
-  if (code == FileOk) code = RotateInNewFile(base);
-  if (code != FileOk) DeleteFile(temp);
+  RemoveLeftovers(base);
+  std::string temp;
+  int code = WriteSpriteFile(base, &temp);
+  if (code == FileOk) {
+    code = PutInPlace(base, temp);
+    if (code != FileOk) DeleteFile(temp);
+    // The renames are durable only once the folder is; whatever this says, they
+    // have happened and cannot be taken back.
+    FlushFolder();
+  }
   return SaveResultFrom(code);
 }

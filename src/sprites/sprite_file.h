@@ -19,10 +19,15 @@ std::string BakFileName(const std::string& base);
 void LoadSpriteFile(const std::string& base);
 void FillBankBlank();
 
-enum class SaveFailure { None, DiskFull, AccessDenied, NoFileName, Other };
+enum class SaveFailure { None, DiskFull, AccessDenied, NoFileName, FolderGone, Other };
 struct SaveResult {
   SaveFailure Failure = SaveFailure::None;
-  int Code = 0;   // the error code, for SaveFailure::Other
+  int Code = 0;   // the error code, for SaveFailure::Other (and FolderGone)
   bool Ok() const { return Failure == SaveFailure::None; }
 };
+// Writes the bank and palette to BASE.GRF, keeping the file it replaces as BASE.BAK.
+// At every moment, and after a crash at any moment, BASE.GRF is the whole old or
+// the whole new file and BASE.BAK a whole earlier version (absent only when there
+// never was one). A failed save leaves both names as they were; a successful one
+// has put the whole new file in place (see README, "Saves").
 SaveResult SaveSpriteFile(const std::string& base);

@@ -2,6 +2,8 @@
 // behind a box until the next click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/e2e_support.h"
 #include "e2e/editor_support.h"
 
@@ -129,6 +131,56 @@ TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
     }
   }
   EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile());
+}
+
+// A rename that fails at either step of putting the new file in place leaves both
+// names exactly as they were (the box says so); a probe that misses the file
+// still leaves it as the backup.
+TEST(EditorSave, FailedRenamesLeaveBothNamesAndAMissedFileIsStillBackedUp) {
+  e2e::SpriteFileBytes older;
+  older.FillSprite(5, 11);
+  struct Case {
+    std::string fail, reason;
+  };
+  const Case cases[] = {{"fail rename 5 1\n", "NO ACCESS"}, {"fail rename 5 2\n", "NO ACCESS"}, {"fail open 2\n", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fail);
+    e2e::TempFolder dir;
+    e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+    older.Save(dir / "A.BAK");
+    const std::string script =
+        EnterEditor + ClickColour(9) + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") + Click(150, 150);
+    const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.BAK", "A.GRF", "box"}));
+    if (!c.reason.empty()) {
+      EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), c.reason));
+      EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile());
+      EXPECT_TRUE(e2e::ReadBytes(dir / "A.BAK") == older.Bytes);
+    } else {
+      std::vector<uint8_t> edited = OriginalFile();
+      edited[PixelOffset(0, 1, 0)] = 9;
+      EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == edited);
+      EXPECT_TRUE(e2e::ReadBytes(dir / "A.BAK") == OriginalFile());
+    }
+  }
+}
+
+// A folder whose only .GRF file fails the sprite test lists no file; the name
+// the catalogue struck out is no file name to save under.
+TEST(EditorSave, WithNoFileListedSaveSaysThereIsNoFileName) {
+  e2e::TempFolder dir;
+  e2e::WriteBytes(dir / "X.GRF", {'h', 'i'});
+  const std::string script = EnterEditor + ClickButton(17) + Dump("box") + Click(150, 150);
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));
+  EXPECT_TRUE(e2e::ReadBytes(dir / "X.GRF") == (std::vector<uint8_t>{'h', 'i'}));
 }
 
 }   // namespace

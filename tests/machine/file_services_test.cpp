@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -109,6 +110,88 @@ TEST_F(FileServicesTest, DeleteRenameLinkAndReplace) {
   EXPECT_FALSE(Exists("C.BAK"));
 }
 
+TEST_F(FileServicesTest, CreateNewFileNeverTakesAnExistingName) {
+  WriteBytes("A.GRF", {1, 2});
+  std::filesystem::create_directory("D");
+  ASSERT_EQ(::symlink("NOWHERE", "DANGLING"), 0);
+  ASSERT_EQ(::symlink("A.GRF", "LINK"), 0);
+  for (const char* name : {"A.GRF", "D", "DANGLING", "LINK"}) {
+    FileHandle handle = 1234;
+    EXPECT_EQ(CreateNewFile(name, &handle), ErrorFileExists) << name;
+    EXPECT_EQ(handle, NoFile) << name;
+  }
+  // Nothing was created through the dangling link, and the file is as it was.
+  EXPECT_FALSE(Exists("NOWHERE"));
+  EXPECT_EQ(ReadBytes("A.GRF"), (std::vector<uint8_t>{1, 2}));
+  FileHandle handle = NoFile;
+  ASSERT_EQ(CreateNewFile("B.GRF", &handle), FileOk);
+  EXPECT_EQ(WriteFile(handle, "x", 1), FileOk);
+  EXPECT_EQ(CloseFile(handle), FileOk);
+  EXPECT_EQ(ReadBytes("B.GRF"), std::vector<uint8_t>{'x'});
+}
+
+TEST_F(FileServicesTest, LinksAreFollowedAndReplacedNeverWrittenThrough) {
+  WriteBytes("TARGET", {7});
+  ASSERT_EQ(::symlink("TARGET", "A.GRF"), 0);
+  ASSERT_EQ(::symlink("NOWHERE", "A.BAK"), 0);
+  EXPECT_EQ(LookUpName("A.GRF"), NameKind::Present);
+  EXPECT_EQ(LookUpName("A.BAK"), NameKind::DanglingLink);
+  EXPECT_EQ(LookUpName("NONE"), NameKind::Missing);
+  // A link to a symbolic link names the file it leads to.
+  ASSERT_EQ(LinkFile("A.GRF", "SECOND"), FileOk);
+  struct stat info;
+  ASSERT_EQ(::lstat("SECOND", &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_nlink, 2u);
+  // Replacing takes the link's place; neither target is touched or made.
+  WriteBytes("NEW", {8});
+  EXPECT_EQ(ReplaceFile("NEW", "A.BAK"), FileOk);
+  EXPECT_FALSE(Exists("NOWHERE"));
+  ASSERT_EQ(::lstat("A.BAK", &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  WriteBytes("NEW", {9});
+  EXPECT_EQ(ReplaceFile("NEW", "A.GRF"), FileOk);
+  EXPECT_EQ(ReadBytes("TARGET"), std::vector<uint8_t>{7});
+  EXPECT_EQ(ReadBytes("A.GRF"), std::vector<uint8_t>{9});
+  EXPECT_EQ(FlushFolder(), FileOk);
+}
+
+TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseOfEndedProcesses) {
+  const std::string a = TemporaryName("A.$$$.");
+  const std::string b = TemporaryName("A.$$$.");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind("A.$$$." + std::to_string(::getpid()) + ".", 0), 0u) << a;
+  // A process that has ended: a child that exits at once.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ended = "A.$$$." + std::to_string(child) + ".0badf00d";
+  struct Case {
+    std::string Name;
+    bool LeftOver;
+  } cases[] = {
+      {a, true},                                                       // this process's own
+      {ended, true},                                                   // an ended process's
+      {"A.$$$." + std::to_string(::getppid()) + ".12345678", false},   // a running process's
+      {"A.$$$.", false},
+      {"A.$$$.12x.1", false},
+      {"A.$$$.123.", false},
+      {"A.$$$.123.xyz", false},
+      {"B.$$$." + std::to_string(child) + ".1", false},   // another base's
+      {"A.GRF", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TemporaryNameIsLeftOver("A.$$$.", c.Name), c.LeftOver) << c.Name;
+}
+
+TEST_F(FileServicesTest, AGoneFolderIsSeenAsGone) {
+  EXPECT_FALSE(CurrentFolderIsGone());
+  std::filesystem::remove(std::filesystem::current_path());
+  EXPECT_TRUE(CurrentFolderIsGone());
+  FileHandle handle = NoFile;
+  EXPECT_EQ(CreateNewFile("A.GRF", &handle), ErrorFileNotFound);
+}
+
 TEST_F(FileServicesTest, SearchListsOrdinaryFilesInByteOrder) {
   for (const char* name : {"b.grf", "B.GRF", "A.GRF", "_X.GRF", "Z", "A.BAK"}) WriteBytes(name, {0});
   std::filesystem::create_directory("D.GRF");
@@ -133,6 +216,7 @@ TEST_F(FileServicesTest, ParseFileServiceKnowsEveryWord) {
       {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
       {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
       {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
+      {"link", FileService::Link},
   };
   for (const Case& c : cases) {
     FileService service = FileService::Search;
@@ -141,7 +225,7 @@ TEST_F(FileServicesTest, ParseFileServiceKnowsEveryWord) {
     EXPECT_EQ(service, c.Service) << c.Word;
   }
   FileService service = FileService::Open;
-  for (const char* word : {"", "OPEN", "unlink", "open ", "link"}) {
+  for (const char* word : {"", "OPEN", "unlink", "open ", "links"}) {
     EXPECT_FALSE(ParseFileService(word, &service)) << word;
   }
 }
@@ -181,6 +265,10 @@ int CallService(FileService service) {
       std::vector<std::string> names;
       return SearchFiles(&names);
     }
+    case FileService::Link:
+      code = LinkFile("A.GRF", "LINKED.GRF");
+      DeleteFile("LINKED.GRF");
+      return code;
   }
   if (handle != NoFile) CloseFile(handle);
   return code;
@@ -189,7 +277,7 @@ int CallService(FileService service) {
 TEST_F(FileServicesTest, InjectedFailureSkipsThenFailsThenPasses) {
   for (FileService service :
        {FileService::Open, FileService::Create, FileService::Read, FileService::Write, FileService::Flush,
-        FileService::Close, FileService::Delete, FileService::Rename, FileService::Search}) {
+        FileService::Close, FileService::Delete, FileService::Rename, FileService::Search, FileService::Link}) {
     SCOPED_TRACE(static_cast<int>(service));
     WriteBytes("A.GRF", {1, 2, 3});
     InjectFileFailure(service, ErrorDiskFull, 2, 3);
@@ -230,6 +318,15 @@ TEST_F(FileServicesTest, InjectedFailuresTouchNothing) {
   EXPECT_EQ(LinkFile("A.GRF", "A.BAK"), ErrorAccessDenied);
   EXPECT_EQ(ReplaceFile("A.GRF", "B.GRF"), ErrorAccessDenied);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"A.GRF"});
+  // A link refused as a link takes no rename's turn; exclusive create is a create.
+  InjectFileFailure(FileService::Link, ErrorAccessDenied, 0, 1);
+  InjectFileFailure(FileService::Rename, ErrorDiskFull, 1, 1);
+  EXPECT_EQ(LinkFile("A.GRF", "A.BAK"), ErrorAccessDenied);
+  EXPECT_EQ(LinkFile("A.GRF", "A.BAK"), FileOk);
+  EXPECT_EQ(ReplaceFile("A.BAK", "B.GRF"), ErrorDiskFull);
+  InjectFileFailure(FileService::Create, ErrorAccessDenied);
+  EXPECT_EQ(CreateNewFile("C.GRF", &handle), ErrorAccessDenied);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.BAK", "A.GRF"}));
 }
 
 TEST_F(FileServicesTest, TimesZeroAndClearEndInjection) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "display/surface.h"
 #include "machine/file_services.h"
+#include "sprites/catalogue.h"
 #include "sprites/sprite_bank.h"
 #include "support/file_helpers.h"
 #include "support/test_platform.h"
@@ -320,12 +322,15 @@ TEST_F(SpriteFileTest, SaveOfANewFileMakesNoBackup) {
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"NEW.GRF"});
 }
 
-TEST_F(SpriteFileTest, SaveOfANewFileDeletesAnOlderBackup) {
+// Without a current file there is nothing to back up, and an older backup may be
+// the only earlier copy there is: it stays.
+TEST_F(SpriteFileTest, SaveOfANewFileKeepsAnOlderBackup) {
   WriteBytes("NEW.BAK", {1, 2, 3});
   PutInMemory(MakeSpriteFile(1));
   ASSERT_TRUE(SaveSpriteFile("NEW").Ok());
   EXPECT_EQ(ReadBytes("NEW.GRF"), MakeSpriteFile(1));
-  EXPECT_EQ(FolderNames(), std::vector<std::string>{"NEW.GRF"});
+  EXPECT_EQ(ReadBytes("NEW.BAK"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"NEW.BAK", "NEW.GRF"}));
 }
 
 TEST_F(SpriteFileTest, SaveKeepsThePreviousFileAsTheOnlyBackup) {
@@ -406,11 +411,14 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheFilesAsTheyWere) {
       {"create denied", FileService::Create, ErrorAccessDenied, 0, 1, SaveFailure::AccessDenied},
       {"sprite file read-only", FileService::Open, ErrorAccessDenied, 0, 1, SaveFailure::AccessDenied},
       {"backup read-only", FileService::Open, ErrorAccessDenied, 1, 1, SaveFailure::AccessDenied},
-      // The first delete removes a leftover temporary file; the second is the backup.
-      {"backup cannot be deleted", FileService::Delete, ErrorAccessDenied, 1, 1, SaveFailure::AccessDenied},
+      // Rename calls: the link that prepares the backup, the new file replacing
+      // the current one, the prepared backup replacing the old one.
       {"no link and no copy", FileService::Rename, ErrorAccessDenied, 0, 1, SaveFailure::AccessDenied},
       {"replace refused", FileService::Rename, ErrorAccessDenied, 1, 1, SaveFailure::AccessDenied},
       {"replace fails otherwise", FileService::Rename, 31, 1, 1, SaveFailure::Other},
+      // The new file was in place already: the previous one goes back.
+      {"backup cannot be replaced", FileService::Rename, ErrorAccessDenied, 2, 1, SaveFailure::AccessDenied},
+      {"copied backup cannot be flushed", FileService::Flush, ErrorDiskFull, 1, 1, SaveFailure::DiskFull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -423,6 +431,8 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheFilesAsTheyWere) {
       // The copy that stands in for the link cannot create the backup either.
       InjectFileFailure(FileService::Create, ErrorAccessDenied, 1, 1);
     }
+    if (std::string(c.What) == "copied backup cannot be flushed")
+      InjectFileFailure(FileService::Link, ErrorAccessDenied);
     const SaveResult result = SaveSpriteFile("A");
     ClearFileFailures();
     EXPECT_EQ(result.Failure, c.Failure);
@@ -430,11 +440,10 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheFilesAsTheyWere) {
     if (c.Failure == SaveFailure::Other) {
       EXPECT_EQ(result.Code, c.Code);
     }
+    // Both names exactly as they were, and no temporary file left.
     EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(1));
-    EXPECT_FALSE(Exists("A.$$$"));
-    // The backup is the old backup or, once rotation began, the old file.
-    const std::vector<uint8_t> backup = ReadBytes("A.BAK");
-    EXPECT_TRUE(!Exists("A.BAK") || backup == MakeSpriteFile(0) || backup == MakeSpriteFile(1));
+    EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(0));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.BAK", "A.GRF"}));
   }
 }
 
@@ -485,6 +494,245 @@ TEST_F(SpriteFileTest, ReadOnlySpriteFileIsReplacedOnlyWhereItCouldBeWritten) {
     EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(1));
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"A.GRF"});
   }
+}
+
+}   // namespace
+
+namespace {
+
+// Temporary files of a save: any name beyond the sprite file and its backup.
+std::vector<std::string> OtherNames(const std::string& base) {
+  std::vector<std::string> others;
+  for (const std::string& name : FolderNames()) {
+    if (name != base + ".GRF" && name != base + ".BAK") others.push_back(name);
+  }
+  return others;
+}
+
+TEST_F(SpriteFileTest, SaveAfterTheFileVanishedKeepsTheBackup) {
+  struct Case {
+    const char* What;
+    bool DanglingLink;   // A.GRF a link to nothing, else no A.GRF at all
+  } cases[] = {{"deleted", false}, {"a dangling link", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    for (const std::string& name : FolderNames()) std::filesystem::remove(name);
+    if (c.DanglingLink) {
+      ASSERT_EQ(::symlink("../NOWHERE.GRF", "A.GRF"), 0);
+    }
+    WriteBytes("A.BAK", MakeSpriteFile(0));
+    PutInMemory(MakeSpriteFile(2));
+    ASSERT_TRUE(SaveSpriteFile("A").Ok());
+    EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
+    EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(0));
+    EXPECT_EQ(OtherNames("A"), std::vector<std::string>{});
+    // The link was replaced, not written through.
+    EXPECT_FALSE(Exists("../NOWHERE.GRF"));
+    struct stat info;
+    ASSERT_EQ(::lstat("A.GRF", &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+  }
+}
+
+// The probe of the current file says "not found" although the file is there: the
+// save still keeps the file as the backup rather than replacing it unseen.
+TEST_F(SpriteFileTest, AFileTheProbeMissedIsBackedUpAllTheSame) {
+  WriteBytes("A.GRF", MakeSpriteFile(1));
+  WriteBytes("A.BAK", MakeSpriteFile(0));
+  PutInMemory(MakeSpriteFile(2));
+  InjectFileFailure(FileService::Open, ErrorFileNotFound);
+  ASSERT_TRUE(SaveSpriteFile("A").Ok());
+  EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
+  EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(1));
+  EXPECT_EQ(OtherNames("A"), std::vector<std::string>{});
+}
+
+TEST_F(SpriteFileTest, LinksUnderEitherNameAreReplacedNeverWrittenThrough) {
+  std::filesystem::create_directory("elsewhere");
+  WriteBytes("elsewhere/OLD", MakeSpriteFile(7));
+  struct Case {
+    const char* What;
+    const char* GrfLink;   // A.GRF is a link to this, else a file
+    const char* BakLink;   // A.BAK is a link to this, else absent
+  } cases[] = {
+      {"dangling backup link", nullptr, "elsewhere/MADE"},
+      {"backup link to a file", nullptr, "elsewhere/OLD"},
+      {"sprite file link to a file", "elsewhere/OLD", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    for (const char* name : {"A.GRF", "A.BAK"}) std::filesystem::remove(name);
+    const std::vector<uint8_t> current = c.GrfLink ? MakeSpriteFile(7) : MakeSpriteFile(1);
+    if (c.GrfLink) {
+      ASSERT_EQ(::symlink(c.GrfLink, "A.GRF"), 0);
+    } else {
+      WriteBytes("A.GRF", current);
+    }
+    if (c.BakLink) {
+      ASSERT_EQ(::symlink(c.BakLink, "A.BAK"), 0);
+    }
+    PutInMemory(MakeSpriteFile(2));
+    ASSERT_TRUE(SaveSpriteFile("A").Ok());
+    EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
+    EXPECT_EQ(ReadBytes("A.BAK"), current);
+    for (const char* name : {"A.GRF", "A.BAK"}) {
+      struct stat info;
+      ASSERT_EQ(::lstat(name, &info), 0);
+      EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+    }
+    // Nothing outside the folder was made or changed.
+    EXPECT_FALSE(Exists("elsewhere/MADE"));
+    EXPECT_EQ(ReadBytes("elsewhere/OLD"), MakeSpriteFile(7));
+    EXPECT_EQ(OtherNames("A"), std::vector<std::string>{"elsewhere"});
+  }
+}
+
+TEST_F(SpriteFileTest, LeftOversOfEndedSavesGoAndOthersStay) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ended = "A.$$$." + std::to_string(child) + ".00c0ffee";
+  const std::string own = "A.$$$." + std::to_string(::getpid()) + ".0000beef";
+  const std::string running = "A.$$$." + std::to_string(::getppid()) + ".0000cafe";
+  const std::string otherBase = "B.$$$." + std::to_string(child) + ".00c0ffee";
+  // A left-over may hold a whole sprite file; the menu still never lists it.
+  for (const std::string& name : {ended, own, running, otherBase}) WriteBytes(name, MakeSpriteFile(3));
+  WriteBytes("A.$$$", {1});   // the name earlier versions used
+  PutInMemory(MakeSpriteFile(2));
+  ASSERT_TRUE(SaveSpriteFile("A").Ok());
+  EXPECT_EQ(OtherNames("A"), (std::vector<std::string>{running, otherBase}));
+  ScanSpriteFiles();
+  ASSERT_EQ(SpriteFileCount, 1);
+  EXPECT_EQ(SpriteFileList[1], "A");
+}
+
+TEST_F(SpriteFileTest, HardLinksRefusedAloneGiveACopiedBackup) {
+  WriteBytes("A.GRF", MakeSpriteFile(1));
+  WriteBytes("A.BAK", MakeSpriteFile(0));
+  PutInMemory(MakeSpriteFile(2));
+  InjectFileFailure(FileService::Link, ErrorAccessDenied, 0, 100);
+  ASSERT_TRUE(SaveSpriteFile("A").Ok());
+  ClearFileFailures();
+  EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
+  EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(1));
+  struct stat info;
+  ASSERT_EQ(::stat("A.BAK", &info), 0);
+  EXPECT_EQ(info.st_nlink, 1u);
+  EXPECT_EQ(OtherNames("A"), std::vector<std::string>{});
+}
+
+TEST_F(SpriteFileTest, ANameThatIsNoFileAndAGoneFolderAreSaidSo) {
+  PutInMemory(MakeSpriteFile(2));
+  // A list entry struck out by the catalogue starts with a 0 byte.
+  EXPECT_EQ(SaveSpriteFile(std::string(1, '\0') + "AD").Failure, SaveFailure::NoFileName);
+  EXPECT_TRUE(FolderNames().empty());
+  std::filesystem::remove(std::filesystem::current_path());
+  const SaveResult result = SaveSpriteFile("A");
+  EXPECT_EQ(result.Failure, SaveFailure::FolderGone);
+  EXPECT_FALSE(result.Ok());
+}
+
+// The process ends between any two steps of a save (before the k-th call of a
+// file service, for every k), with and without hard links: each time, A.GRF is
+// the whole old or new file and A.BAK the whole old backup or the old file.
+int CallsLeft = 0;
+void EndProcessWhenCountedOut(FileService) {
+  if (CallsLeft-- == 0) ::_exit(0);
+}
+
+TEST_F(SpriteFileTest, AnEndAtAnyStepLeavesBothNamesWhole) {
+  for (bool links : {true, false}) {
+    int outcomes[2][2] = {};   // [new file in place][backup is the old file]
+    int k = 0;
+    for (;; k++) {
+      SCOPED_TRACE(std::string(links ? "links" : "copies") + ", ending before call " + std::to_string(k));
+      for (const std::string& name : FolderNames()) std::filesystem::remove(name);
+      WriteBytes("A.GRF", MakeSpriteFile(1));
+      WriteBytes("A.BAK", MakeSpriteFile(0));
+      PutInMemory(MakeSpriteFile(2));
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (!links) InjectFileFailure(FileService::Link, ErrorAccessDenied, 0, 1000);
+        CallsLeft = k;
+        WatchFileServices(EndProcessWhenCountedOut);
+        ::_exit(SaveSpriteFile("A").Ok() ? 3 : 4);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      const std::vector<uint8_t> grf = ReadBytes("A.GRF");
+      const std::vector<uint8_t> bak = ReadBytes("A.BAK");
+      ASSERT_TRUE(grf == MakeSpriteFile(1) || grf == MakeSpriteFile(2));
+      ASSERT_TRUE(bak == MakeSpriteFile(0) || bak == MakeSpriteFile(1));
+      outcomes[grf == MakeSpriteFile(2)][bak == MakeSpriteFile(1)]++;
+      if (WEXITSTATUS(status) == 3) {
+        // The save ran to its end: the rotation is complete.
+        EXPECT_EQ(grf, MakeSpriteFile(2));
+        EXPECT_EQ(bak, MakeSpriteFile(1));
+        break;
+      }
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+    }
+    // The steps were reached: before the new file, between the renames, after.
+    EXPECT_GT(k, 10);
+    EXPECT_GT(outcomes[0][0], 0);
+    EXPECT_GT(outcomes[1][0], 0);
+    EXPECT_GT(outcomes[1][1], 0);
+  }
+}
+
+// Two processes save the same file again and again while a third reads both names:
+// every read finds a whole version, and every save succeeds.
+TEST_F(SpriteFileTest, ConcurrentSavesNeverMixVersions) {
+  constexpr int Writers = 2;
+  constexpr int SavesEach = 150;
+  // Writer w saves seeds 20 + 2w and 21 + 2w in turn; the files start as seed 1.
+  std::vector<std::vector<uint8_t>> versions;
+  for (int seed : {1, 20, 21, 22, 23}) versions.push_back(MakeSpriteFile(seed));
+  WriteBytes("C.GRF", MakeSpriteFile(1));
+  WriteBytes("C.BAK", MakeSpriteFile(1));
+  pid_t writers[Writers];
+  for (int w = 0; w < Writers; w++) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      int failed = 0;
+      for (int i = 0; i < SavesEach; i++) {
+        PutInMemory(MakeSpriteFile(20 + 2 * w + i % 2));
+        if (!SaveSpriteFile("C").Ok()) failed++;
+      }
+      ::_exit(failed > 0 ? 1 : 0);
+    }
+  }
+  auto known = [&](const std::vector<uint8_t>& bytes) {
+    for (const auto& v : versions)
+      if (bytes == v) return true;
+    return false;
+  };
+  int reads = 0;
+  int mixed = 0;
+  int running = Writers;
+  while (running > 0) {
+    for (const char* name : {"C.GRF", "C.BAK"}) {
+      reads++;
+      if (!known(ReadBytes(name))) mixed++;
+    }
+    running = 0;
+    for (pid_t& writer : writers) {
+      int status = 0;
+      if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
+        writer = 0;
+      }
+      if (writer > 0) running++;
+    }
+  }
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+  EXPECT_TRUE(known(ReadBytes("C.GRF")));
+  EXPECT_TRUE(known(ReadBytes("C.BAK")));
+  EXPECT_EQ(OtherNames("C"), std::vector<std::string>{});
 }
 
 }   // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/host_files.h"
 #include "machine/png_writer.h"
 
 namespace {
@@ -158,7 +159,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
       line.B = args.size() > 2 ? n[2] : 0;
       line.C = args.size() > 3 ? n[3] : 1;
     } else {
-      return fail("unknown command '" + command + "'");
+      return fail("unknown command '" + PrintableText(command) + "'");
     }
     add(line);
   }
@@ -192,17 +193,24 @@ void ScriptPlatform::Apply(const ScriptLine& line) {
       break;
     case ScriptLine::Kind::Shot:
       if (!WriteScreenPng(line.File, VideoMemory(), DacRegisters()))
-        std::fprintf(stderr, "script line %d: cannot write %s\n", line.Number, line.File.c_str());
+        std::fprintf(stderr, "script line %d: cannot write %s\n", line.Number, PrintableText(line.File).c_str());
       break;
     case ScriptLine::Kind::Dump: {
-      std::ofstream out(line.File, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(VideoMemory()), ScreenBytes);
-      for (int i = 0; i < 256; ++i) {
-        const DacRegister& r = DacRegisters()[i];
-        const char rgb[3] = {static_cast<char>(r.R), static_cast<char>(r.G), static_cast<char>(r.B)};
-        out.write(rgb, 3);
+      // Only an ordinary file: a pipe or device under the name would hang the run.
+      std::string error;
+      FILE* out = OpenOrdinaryFileToWrite(line.File, &error);
+      bool written = out != nullptr;
+      if (out) {
+        written = std::fwrite(VideoMemory(), 1, ScreenBytes, out) == ScreenBytes;
+        for (int i = 0; i < 256; ++i) {
+          const DacRegister& r = DacRegisters()[i];
+          const uint8_t rgb[3] = {r.R, r.G, r.B};
+          written = written && std::fwrite(rgb, 1, 3, out) == 3;
+        }
+        written = std::fclose(out) == 0 && written;
       }
-      if (!out) std::fprintf(stderr, "script line %d: cannot write %s\n", line.Number, line.File.c_str());
+      if (!written)
+        std::fprintf(stderr, "script line %d: cannot write %s\n", line.Number, PrintableText(line.File).c_str());
       break;
     }
     case ScriptLine::Kind::Close: RequestClose(); break;
