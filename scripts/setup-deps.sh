@@ -3,7 +3,9 @@
 # Runs apt-get directly as root, through sudo otherwise, and says so when it cannot.
 set -u
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils)
+          xvfb xdotool x11-utils xfonts-base xfonts-75dpi)
+# xfonts-base, xfonts-75dpi: the fonts of the message boxes that SDL draws on X (the
+# question before closing with unsaved edits, and its window test).
 # The window benchmarks' meter: XTest moves the pointer, DAMAGE sees the window change.
 packages+=(libxtst-dev libxdamage-dev)
 # Packaging (`make package`) and the package test: go-md2man writes the manual pages;

@@ -1,7 +1,9 @@
 // grftool export: the bank, or one sprite, as an indexed PNG.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "arguments.h"
 #include "commands.h"
@@ -44,6 +46,17 @@ int RunExport(const std::vector<std::string>& words) {
   if (arguments.Files.size() != 2) return ShowHelp(ExportHelp, "export takes a sprite file and a PNG name");
   const std::string& source = arguments.Files[0];
   const std::string& target = arguments.Files[1];
+  std::string ending = target.size() >= 4 ? target.substr(target.size() - 4) : std::string();
+  for (char& ch : ending) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  // A sheet written under any other name (FILE.GRF above all) could replace a file
+  // that is no picture. (A pipe, device or folder is refused below for what it is.)
+  std::error_code statusError;
+  const auto kind = std::filesystem::symlink_status(target, statusError).type();
+  const bool special = !statusError && kind != std::filesystem::file_type::not_found &&
+                       kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::symlink;
+  if (ending != ".png" && !special) {
+    return ShowHelp(ExportHelp, "the PNG's name must end in .png, not \"" + target + "\"");
+  }
 
   int scale = 1;
   if (const std::string* text = OptionValue(arguments, "--scale")) {

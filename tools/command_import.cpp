@@ -18,22 +18,27 @@ namespace {
 constexpr int LargestImportScale = 32;
 
 const char ImportHelp[] =
-    "usage: grftool import SHEET.png FILE.GRF [--palette-from FILE2.GRF] [--nearest]\n"
-    "                      [--sprite ROW,COLUMN]\n"
+    "usage: grftool import SHEET.png FILE.GRF [--palette-from FILE2.GRF | --palette-from-png]\n"
+    "                      [--nearest] [--sprite ROW,COLUMN]\n"
     "\n"
     "Reads a PNG laid out as grftool export writes it (189 x 168, or 20 x 23 with\n"
     "--sprite, or either scaled by a whole number up to 32) into FILE.GRF.\n"
     "\n"
-    "An indexed PNG keeps its indices exactly as pixel values, and its palette becomes\n"
-    "the file's palette (each component brought back to 6 bits); entries the PNG's\n"
-    "palette does not have keep the palette they had. An RGB PNG, or any PNG with\n"
-    "--nearest, has every colour mapped to the nearest of palette entries 0..15, and\n"
-    "grftool says how many pixels changed; the palette stays as it was.\n"
+    "The file's palette is that of FILE2.GRF with --palette-from, else that of\n"
+    "FILE.GRF. Colour numbers never change silently. An indexed PNG keeps its indices\n"
+    "as pixel values where its palette agrees with the file's at every index the\n"
+    "sheet uses (paint programs often reorder or trim the palette). Otherwise each\n"
+    "colour it uses is mapped to the entry of 0..15 that has exactly that colour, and\n"
+    "grftool says how many colours were renumbered; colours in none of them are\n"
+    "refused. The file's palette is kept.\n"
     "\n"
-    "The palette it starts from is that of FILE2.GRF with --palette-from (which then\n"
-    "also replaces an indexed PNG's palette), else that of FILE.GRF if it exists, else\n"
-    "that of a new file. --sprite replaces that one sprite and keeps the rest of\n"
-    "FILE.GRF. Pixels outside the 42 sprites are not read.\n"
+    "--palette-from-png keeps the indices whatever the palettes hold and makes the\n"
+    "PNG's palette the file's (each component brought back to 6 bits; entries the PNG\n"
+    "lacks keep what they had); so does an import into a FILE.GRF that does not exist\n"
+    "yet, without --palette-from. An RGB PNG, or any PNG with --nearest, has every\n"
+    "colour mapped to the nearest of entries 0..15, and grftool says how many pixels\n"
+    "changed. --sprite replaces that one sprite and keeps the rest of FILE.GRF.\n"
+    "Pixels outside the 42 sprites are not read.\n"
     "\n"
     "A PNG that does not fit (wrong size, uneven scaling, indices its palette lacks,\n"
     "transparent pixels) is refused and nothing is written. FILE.GRF is written as the\n"
@@ -108,7 +113,8 @@ int NearestSpriteColour(const PaletteEntry* palette, const uint8_t rgba[4], int*
 int RunImport(const std::vector<std::string>& words) {
   Arguments arguments;
   std::string problem;
-  if (!ParseArguments(words, {"--nearest"}, {"--palette-from", "--sprite"}, &arguments, &problem)) {
+  if (!ParseArguments(words, {"--nearest", "--palette-from-png"}, {"--palette-from", "--sprite"}, &arguments,
+                      &problem)) {
     return ShowHelp(ImportHelp, problem);
   }
   if (arguments.Help) return ShowHelp(ImportHelp, "");
@@ -124,6 +130,9 @@ int RunImport(const std::vector<std::string>& words) {
     sprite = BankIndex(row, column);
   }
   const std::string* paletteFrom = OptionValue(arguments, "--palette-from");
+  const bool paletteFromPng = HasFlag(arguments, "--palette-from-png");
+  if (paletteFromPng && (paletteFrom || HasFlag(arguments, "--nearest")))
+    return ShowHelp(ImportHelp, "--palette-from-png goes with neither --palette-from nor --nearest");
 
   // The size tells the scale; anything else is not a sheet grftool can read. It is
   // checked on the PNG's header, before a pixel is read or a buffer made.
@@ -170,12 +179,16 @@ int RunImport(const std::vector<std::string>& words) {
     palette = paletteSource.Contents.Colours;
   }
   const bool nearest = HasFlag(arguments, "--nearest") || !image.Indexed;
+  // Indices kept and the PNG's palette taken, as asked, or where there is no
+  // file's palette for them to agree with.
+  const bool takePngPalette = !nearest && (paletteFromPng || (!replacing && !paletteFrom));
 
   const Sheet sheet{&image, scale};
   Misfit uneven;
   Misfit missingIndex;
   Misfit transparent;
   int changed = 0;
+  bool usedIndex[256] = {};
   for (int k = 0; k < SpriteCount; k++) {
     if (sprite >= 0 && k != sprite) continue;
     int x0 = 0;
@@ -209,7 +222,9 @@ int RunImport(const std::vector<std::string>& words) {
           continue;
         }
         if (!nearest) {
-          SetSpritePixel(block, x, y, image.Indices[static_cast<size_t>(sy) * image.Width + sx]);
+          const uint8_t index = image.Indices[static_cast<size_t>(sy) * image.Width + sx];
+          SetSpritePixel(block, x, y, index);
+          usedIndex[index] = true;
           continue;
         }
         int distance = 0;
@@ -246,6 +261,66 @@ int RunImport(const std::vector<std::string>& words) {
                       InAll(transparent.Count),
                   ExitProblems);
   }
+  // An indexed sheet checked against the file's palette: the indices stand where the
+  // PNG's palette agrees at every index used; otherwise each used colour goes to the
+  // entry of 0..15 with exactly that colour, and a colour in none is refused.
+  int renumber[256];
+  for (int i = 0; i < 256; i++) renumber[i] = i;
+  std::string renumbered;
+  int renumberedCount = 0;
+  bool checkedAgainstFile = false;
+  if (fits && !nearest && !takePngPalette) {
+    checkedAgainstFile = true;
+    auto sameColour = [&](int pngIndex, int entry) {
+      const RgbColour& c = image.Colours[pngIndex];
+      return ReduceComponent(c.R) == palette[entry].R && ReduceComponent(c.G) == palette[entry].G &&
+             ReduceComponent(c.B) == palette[entry].B;
+    };
+    bool agrees = true;
+    for (int i = 0; i < 256; i++)
+      if (usedIndex[i] && !sameColour(i, i)) agrees = false;
+    if (!agrees) {
+      std::string missing;
+      int missingCount = 0;
+      for (int i = 0; i < 256; i++) {
+        if (!usedIndex[i]) continue;
+        int found = -1;
+        if (i <= 15 && sameColour(i, i)) found = i;
+        for (int entry = 0; entry <= 15 && found < 0; entry++)
+          if (sameColour(i, entry)) found = entry;
+        if (found < 0) {
+          char text[48];
+          const RgbColour& c = image.Colours[i];
+          std::snprintf(text, sizeof text, "%s#%02X%02X%02X (index %d)", missingCount ? ", " : "", c.R, c.G, c.B, i);
+          missing += text;
+          missingCount++;
+          continue;
+        }
+        renumber[i] = found;
+        if (found != i) {
+          renumbered += (renumberedCount ? ", " : "") + std::to_string(i) + " -> " + std::to_string(found);
+          renumberedCount++;
+        }
+      }
+      if (missingCount) {
+        fits = false;
+        ReportFailure(sheetPath,
+                      "uses " + std::to_string(missingCount) + (missingCount == 1 ? " colour" : " colours") +
+                          " that no entry of 0..15 of the file's palette has: " + missing +
+                          "; --nearest maps each to the nearest entry, --palette-from-png takes the PNG's palette",
+                      ExitProblems);
+      } else {
+        for (int k = 0; k < SpriteCount; k++) {
+          if (sprite >= 0 && k != sprite) continue;
+          for (int y = 0; y < SpriteHeight; y++)
+            for (int x = 0; x < SpriteWidth; x++)
+              SetSpritePixel(result.Sprites[k], x, y,
+                             static_cast<uint8_t>(renumber[SpritePixel(result.Sprites[k], x, y)]));
+        }
+      }
+    }
+  }
+
   if (!fits) {
     std::fprintf(stderr, "grftool: %s: nothing written\n", PrintableText(target).c_str());
     return ExitProblems;
@@ -255,6 +330,8 @@ int RunImport(const std::vector<std::string>& words) {
   if (paletteFrom) {
     std::memcpy(result.Colours, paletteSource.Contents.Colours, sizeof result.Colours);
     paletteNote = "palette from " + *paletteFrom;
+  } else if (checkedAgainstFile) {
+    paletteNote = "palette kept";
   } else if (!nearest) {
     const int count = static_cast<int>(image.Colours.size());
     for (int i = 0; i < count && i <= 255; i++) {
@@ -274,6 +351,15 @@ int RunImport(const std::vector<std::string>& words) {
   std::printf("%s: %s from %s%s; %s%s\n", target.c_str(), sprite < 0 ? "42 sprites" : "one sprite", sheetPath.c_str(),
               scale > 1 ? (" (scale " + std::to_string(scale) + ")").c_str() : "", paletteNote.c_str(),
               replacing ? "; the previous version is now the .BAK" : "");
+  if (checkedAgainstFile) {
+    if (renumberedCount) {
+      std::printf(
+          "the PNG's palette differs from the file's: %d %s renumbered to the entry with the same colour (%s)\n",
+          renumberedCount, renumberedCount == 1 ? "colour" : "colours", renumbered.c_str());
+    } else {
+      std::printf("colour numbers kept: the PNG's palette agrees with the file's at every colour the sheet uses\n");
+    }
+  }
   if (nearest) {
     const int pixels = (sprite < 0 ? SpriteCount : 1) * SpriteWidth * SpriteHeight;
     std::printf("mapped to the nearest of palette entries 0..15: %d of %d pixels changed colour\n", changed, pixels);

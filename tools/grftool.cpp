@@ -42,7 +42,16 @@ int ShowHelp(const char* help, const std::string& problem) {
     std::fputs(help, stdout);
     return ExitOk;
   }
-  std::fprintf(stderr, "grftool: %s\n%s", PrintableText(problem).c_str(), help);
+  // A mistake on the command line is one line and where to read more, not the
+  // whole help. The help's first line names the command: "usage: grftool import ...".
+  std::string command;
+  const char* words = std::strstr(help, "grftool ");
+  if (words) {
+    words += 8;
+    while (*words >= 'a' && *words <= 'z') command += *words++;
+  }
+  std::fprintf(stderr, "grftool: %s\nsee 'grftool %s--help'\n", PrintableText(problem).c_str(),
+               command.empty() ? "" : (command + " ").c_str());
   return ExitCannotRead;
 }
 

@@ -14,9 +14,54 @@ Platform::~Platform() = default;
 
 void Platform::RequestClose() {
   if (Closing) return;
+  if (!CloseAction) ExitProgram(0);
   Closing = true;
-  if (CloseAction) CloseAction();
-  ExitProgram(0);
+  CloseAction();
+  // The action came back: the user chose to carry on.
+  Closing = false;
+}
+
+void Platform::AcceptEditCommands(bool accept) {
+  AcceptingEditCommands = accept;
+  if (!accept) EditCommands.clear();
+}
+
+EditCommand Platform::TakeEditCommand() {
+  if (EditCommands.empty()) return EditCommand::None;
+  const EditCommand command = EditCommands.front();
+  EditCommands.pop_front();
+  return command;
+}
+
+bool Platform::TakeCtrlKey(char letter, bool shift) {
+  EditCommand command = EditCommand::None;
+  if (letter == 'Z') command = shift ? EditCommand::Redo : EditCommand::Undo;
+  if (letter == 'Y' && !shift) command = EditCommand::Redo;
+  if (command == EditCommand::None || !AcceptingEditCommands) return false;
+  // A held key repeats; a few waiting are plenty.
+  if (EditCommands.size() < 64) EditCommands.push_back(command);
+  return true;
+}
+
+void Platform::SetFileState(const std::string& fileName, bool unsaved) {
+  if (fileName == FileName && unsaved == Unsaved) return;
+  FileName = fileName;
+  Unsaved = unsaved;
+  FileStateChanged();
+}
+
+std::string Platform::Title(bool captured) const {
+  std::string title;
+  if (Unsaved) title += "*";
+  if (!FileName.empty()) title += FileName + " \u2014 ";
+  title += "grfedit";
+  if (captured) title += " \u2014 Ctrl+F10 releases the mouse";
+  return title;
+}
+
+void Platform::ShowMessage(const std::string& text) {
+  std::fprintf(stderr, "grfedit: %s\n", text.c_str());
+  std::fflush(stderr);
 }
 
 void Platform::SetVideoMode(uint8_t mode) {

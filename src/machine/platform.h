@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "machine/mouse_driver.h"
@@ -29,6 +30,13 @@ struct ScreenBox {
 };
 // At most this many boxes describe what changed; more changes give one box around them all.
 constexpr int MaxChangedBoxes = 8;
+
+// What the user chose when asked before closing with unsaved edits.
+enum class CloseChoice { Save, Discard, Cancel };
+
+// Commands the editor takes from the keyboard without reading it: Ctrl+Z undoes,
+// Ctrl+Y and Ctrl+Shift+Z redo.
+enum class EditCommand { None, Undo, Redo };
 
 // One colour register as written: 6-bit components, only the low 6 bits count.
 struct DacRegister {
@@ -86,9 +94,36 @@ class Platform {
   // last look: the backend may sleep until the next input event arrives.
   virtual void WaitForInput() = 0;
 
+  // --- Edit commands --------------------------------------------------------------
+  // Only while accepted (the program accepts them in the editor) do Ctrl+Z, Ctrl+Y
+  // and Ctrl+Shift+Z become commands; otherwise, and when acceptance ends, they are
+  // dropped. They never block: the program takes them when it looks.
+  void AcceptEditCommands(bool accept);
+  bool EditCommandPending() const { return !EditCommands.empty(); }
+  // The oldest command waiting, or None.
+  EditCommand TakeEditCommand();
+
+  // --- What the window shows around the screen -------------------------------------
+  // The program tells which sprite file is open ("" for none, e.g. HEROES.GRF) and
+  // whether the bank holds edits that are not on disk. Backends show it (a window
+  // or page title) and may ask before closing while there are unsaved edits.
+  void SetFileState(const std::string& fileName, bool unsaved);
+  const std::string& OpenFileName() const { return FileName; }
+  bool HasUnsavedEdits() const { return Unsaved; }
+  // The title that tells it: "HEROES.GRF — grfedit", "*HEROES.GRF — grfedit" with
+  // unsaved edits, "grfedit" with no file; `captured` adds how to free the mouse.
+  std::string Title(bool captured) const;
+
+  // Asks whether to save the unsaved edits of `fileName` before closing. Backends
+  // without a way to ask discard them, as closing always did.
+  virtual CloseChoice AskBeforeClose(const std::string& /*fileName*/) { return CloseChoice::Discard; }
+  // Tells the user something the screen cannot (a save on closing that failed).
+  virtual void ShowMessage(const std::string& text);
+
   // --- Process --------------------------------------------------------------------
   // What happens when the user closes the window: set by the program at start. It
-  // may wait for retraces and normally ends the process.
+  // may wait for retraces and normally ends the process; when it returns, the close
+  // was called off and the program goes on.
   void SetCloseAction(void (*action)()) { CloseAction = action; }
   [[noreturn]] virtual void ExitProgram(int status) = 0;
   // Prints "Runtime error N: <what>" on stderr, shows it where the backend can, and
@@ -110,9 +145,14 @@ class Platform {
   // Takes the input that is waiting, without blocking. Called by every mouse read.
   virtual void PumpEvents() {}
   virtual void ShowFatalMessage(const std::string& /*text*/) {}
-  // The user closed the window: runs the close action once (a second close while it
-  // runs is ignored); with none set, ends the process with status 0.
+  // The user closed the window: runs the close action (a second close while it runs
+  // is ignored); with none set, ends the process with status 0.
   void RequestClose();
+  // A Ctrl+letter key from the user (letter 'A'..'Z'): queued as an edit command
+  // when it is one and commands are accepted. Returns true when it was taken.
+  bool TakeCtrlKey(char letter, bool shift);
+  // The file state or the title's parts changed; backends redraw their title.
+  virtual void FileStateChanged() {}
 
   MouseDriver Driver;
 
@@ -125,6 +165,10 @@ class Platform {
   bool DacChanged = true;
   void (*CloseAction)() = nullptr;
   bool Closing = false;
+  bool AcceptingEditCommands = false;
+  std::deque<EditCommand> EditCommands;
+  std::string FileName;
+  bool Unsaved = false;
 };
 
 // The machine the program runs on; set once by the program entry.

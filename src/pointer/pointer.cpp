@@ -64,6 +64,9 @@ void WaitMouseChange() {
     ReadMouse();
     if (MouseState.X != before.X || MouseState.Y != before.Y) return;
     if (MouseState.Buttons != before.Buttons) return;
+    // An edit command (Ctrl+Z in the editor) ends the wait as well, once no button
+    // is down; only the editor accepts them, so elsewhere none is ever pending.
+    if (MouseState.Buttons == 0 && CurrentPlatform->EditCommandPending()) return;
     // Nothing changed: let the machine sleep until the next input event instead
     // of spinning on the driver.
     CurrentPlatform->WaitForInput();

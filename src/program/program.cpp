@@ -11,12 +11,17 @@
 #include "screens/editor_commands.h"
 #include "screens/editor_screen.h"
 #include "screens/file_menu.h"
+#include "screens/file_state.h"
+#include "screens/save_failure_box.h"
 #include "screens/slider_images.h"
 #include "sprites/catalogue.h"
+#include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
+#include "sprites/sprite_file.h"
 #include "state/current_state.h"
 
 uint16_t SavedVideoMode = 0;
+std::string StartFileName;
 
 namespace {
 // The run-time library's code for a heap that cannot grant a block.
@@ -32,8 +37,9 @@ ImageBlock* AllocateBlock(size_t bytes, const char* what) {
 
 void RunProgram(Platform& platform) {
   CurrentPlatform = &platform;
-  // Closing the window ends the program as QUIT does.
-  platform.SetCloseAction(Shutdown);
+  // Closing the window ends the program as QUIT does, once unsaved edits are saved
+  // or given up.
+  platform.SetCloseAction(CloseWindow);
   StartUp();
   MainCycle();
 }
@@ -56,8 +62,10 @@ void StartUp() {
   SetMouseRange(0, 0, 1216, 182);
   SetMousePosition(0, 0);
   ScanSpriteFiles();
-  Files.CurrentFileName = SpriteFileCount > 0 ? SpriteFileList[1] : std::string();
   Files.SelectedFile = 1;
+  for (uint16_t i = 1; i <= SpriteFileCount; ++i)
+    if (SpriteFileList[i] == StartFileName) Files.SelectedFile = i;
+  Files.CurrentFileName = SpriteFileCount > 0 ? SpriteFileList[Files.SelectedFile] : std::string();
 }
 
 void MainCycle() {
@@ -66,6 +74,21 @@ void MainCycle() {
     EnterEditor();
     RunEditor();
   }
+}
+
+void CloseWindow() {
+  if (!HasUnsavedEdits()) Shutdown();
+  const std::string name = CurrentPlatform->OpenFileName();
+  switch (CurrentPlatform->AskBeforeClose(name)) {
+    case CloseChoice::Cancel: return;
+    case CloseChoice::Discard: Shutdown();
+    case CloseChoice::Save: break;
+  }
+  const SaveResult result = SaveSpriteFile(Files.CurrentFileName);
+  if (result.Ok()) Shutdown();
+  // The window stays open with every edit, as after a failed SAVE.
+  CurrentPlatform->ShowMessage((name.empty() ? std::string("The sprite file") : name) +
+                               " was not saved: " + SaveFailureText(result) + ". Nothing was closed.");
 }
 
 void Shutdown() {

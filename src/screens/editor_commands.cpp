@@ -5,11 +5,15 @@
 #include "display/image_block.h"
 #include "display/surface.h"
 #include "display/text.h"
+#include "machine/platform.h"
 #include "pointer/pointer.h"
+#include "screens/edit_history.h"
 #include "screens/editor_layout.h"
 #include "screens/editor_screen.h"
+#include "screens/file_state.h"
 #include "screens/palette_commands.h"
 #include "screens/save_failure_box.h"
+#include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 #include "state/current_state.h"
@@ -18,6 +22,51 @@ namespace {
 ImageBlock* CurrentSprite() { return SpriteBank[Editor.CurrentRow][Editor.CurrentColumn]; }
 
 void RedrawCurrentSprite() { DrawZoomGrid(ZoomGridX, ZoomGridY, Editor.CurrentRow, Editor.CurrentColumn); }
+
+void DrawSpriteLabel() {
+  SetTextCursor(25, 2);
+  WriteBiosText(SpriteLabel(Editor.CurrentRow, Editor.CurrentColumn));
+  for (uint16_t x = 192; x <= 231; ++x)
+    for (uint16_t y = 8; y <= 15; ++y)
+      if (GetPixel(x, y) != 0) PutPixel(x, y, 1);
+}
+
+// The press that began with a button going down has ended: what it changed becomes
+// one step of the history, and the title tells whether edits are unsaved.
+void FinishPress() {
+  // Only a press that changed something can have changed what the title tells.
+  if (EndEditPress()) ShowFileState();
+}
+
+// Shows the editor as it stands after an undo or a redo: every part that the bank,
+// the palette or the view can change, drawn as the commands draw it.
+void ShowEditorView(const EditView& view) {
+  Editor.CurrentRow = view.Row;
+  Editor.CurrentColumn = view.Column;
+  Editor.CurrentColour = view.Colour;
+  RefreshDac();
+  DrawColourGrid(ColourGridX, ColourGridY);
+  DrawSliderKnobs();
+  DrawSpriteLabel();
+  RedrawCurrentSprite();
+  ShowFileState();
+}
+
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, taken while no button is down.
+void RunEditCommands() {
+  for (EditCommand command; (command = CurrentPlatform->TakeEditCommand()) != EditCommand::None;) {
+    EditView view;
+    if (command == EditCommand::Undo ? UndoEditStep(&view) : RedoEditStep(&view)) ShowEditorView(view);
+  }
+}
+
+// The editor is left for the menu: its history ends there.
+void LeaveEditor() {
+  FinishPress();
+  ClearEditHistory();
+  CurrentPlatform->AcceptEditCommands(false);
+  Files.Editing = false;
+}
 }   // namespace
 
 std::string SpriteLabel(uint16_t row, uint16_t column) {
@@ -29,6 +78,10 @@ std::string SpriteLabel(uint16_t row, uint16_t column) {
 }
 
 void RunEditor() {
+  Files.Editing = true;
+  ClearEditHistory();
+  CurrentPlatform->AcceptEditCommands(true);
+  ShowFileState();
   ShowCurrentSprite();   // also waits for the release of the click that chose the editor
   for (;;) {
     WaitMouseChange();
@@ -37,10 +90,16 @@ void RunEditor() {
     const uint16_t y = MouseState.Y;
     MovePointer(x, y);
     const uint16_t region = EditorHitTest(x, y);
+    if (MouseState.Buttons == 0) {
+      FinishPress();
+      RunEditCommands();
+      continue;
+    }
     // Any button counts. A command runs at every change seen while a button is
     // down, so commands that do not wait for the release repeat while the mouse
     // moves with the button held, as the editor always did.
-    if (MouseState.Buttons == 0 || region == 0) continue;
+    if (region == 0) continue;
+    BeginEditPress();
     switch (region) {
       case RegionRedKnob:
       case RegionGreenKnob:
@@ -52,7 +111,9 @@ void RunEditor() {
       case RegionIntPlus:
       case RegionIntMinus: AdjustColour(region); break;
       case RegionCopy: CopyColour(); break;
-      case RegionMenu: return;   // unsaved edits are dropped, the menu reloads the file
+      case RegionMenu:   // unsaved edits are dropped, the menu reloads the file
+        LeaveEditor();
+        return;
       case RegionClear: ClearSprite(); break;
       case RegionToClipboard: CopySpriteToClipboard(); break;
       case RegionFromClipboard: CopyClipboardToSprite(); break;
@@ -62,6 +123,8 @@ void RunEditor() {
       case RegionNext: NextSprite(); break;
       default: break;   // RegionUnused: no button, nothing to do
     }
+    // Commands that wait for the release end the press themselves.
+    if (MouseState.Buttons == 0) FinishPress();
   }
 }
 
@@ -114,11 +177,7 @@ void NextSprite() {
 }
 
 void ShowCurrentSprite() {
-  SetTextCursor(25, 2);
-  WriteBiosText(SpriteLabel(Editor.CurrentRow, Editor.CurrentColumn));
-  for (uint16_t x = 192; x <= 231; ++x)
-    for (uint16_t y = 8; y <= 15; ++y)
-      if (GetPixel(x, y) != 0) PutPixel(x, y, 1);
+  DrawSpriteLabel();
   RedrawCurrentSprite();
   WaitRelease();
 }
@@ -130,6 +189,8 @@ void SaveCurrentFile() {
     ShowSaveFailure(result);
     return;
   }
+  RememberBankOnDisk();
+  ShowFileState();
   // Once per press: a second save straight after the first would replace the
   // backup with this very version, so a jittery click must not save twice.
   WaitRelease();

@@ -3,6 +3,7 @@
 
 #include "screens/file_menu.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -10,8 +11,10 @@
 #include "display/surface.h"
 #include "display/text.h"
 #include "pointer/pointer.h"
+#include "screens/file_state.h"
 #include "screens/name_box.h"
 #include "sprites/catalogue.h"
+#include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 #include "state/current_state.h"
@@ -76,6 +79,7 @@ bool ButtonDown() { return MouseState.Buttons != 0; }
 // failed load's colour-2 rectangle joins what is there.
 void LoadShownFile() {
   LoadSpriteFile(Files.CurrentFileName);
+  ShowFileState();
   RefreshDac();
   DrawBankPreview();
   DrawMenu();
@@ -85,6 +89,8 @@ void LoadShownFile() {
 // the palette kept, and all 42 sprites blank.
 void StartNewFile() {
   EnterFileName();
+  // The new bank has no file behind it until it is saved.
+  ForgetBankOnDisk();
   std::memcpy(Palette, DefaultPalette, 16 * sizeof(PaletteEntry));
   // Load the new colours into the display at once, so that the editor shows
   // colours 0..15 as its sliders give them instead of those of the file before.
@@ -141,8 +147,10 @@ void DrawFileList(uint16_t selected) {
     const uint16_t y = static_cast<uint16_t>(ListTop + LinePitch * (line - 1));
     const uint16_t background = file == selected ? 1 : 3;
     SetTextColours(2, background);
-    // A base name has at most 8 characters, exactly the width of the box.
-    const std::string name = SpriteFileList[file].substr(0, ListNameCells);
+    // A base name has at most 8 characters, exactly the width of the box. Names
+    // are shown in capitals, as DOS showed them, whatever their case on disk.
+    std::string name = SpriteFileList[file].substr(0, ListNameCells);
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     DrawText(24, y, name);
     if (name.size() < ListNameCells) Bar(static_cast<uint16_t>(24 + 8 * name.size()), y, 87, y + 7, background);
   }
@@ -169,6 +177,7 @@ MenuChoice RunFileMenu() {
   ClearSurface();
   Files.CurrentFileName = SpriteFileList[Files.SelectedFile];
   LoadSpriteFile(Files.CurrentFileName);
+  ShowFileState();
   RefreshDac();
   DrawBankPreview();
   DrawMenu();

@@ -30,6 +30,18 @@ std::string SaveFailureReason(const SaveResult& result) {
   return "ERROR " + std::to_string(result.Code);
 }
 
+std::string SaveFailureText(const SaveResult& result) {
+  switch (result.Failure) {
+    case SaveFailure::DiskFull: return "the disk is full";
+    case SaveFailure::AccessDenied: return "access denied (is the file, its backup or the folder read-only?)";
+    case SaveFailure::NoFileName: return "it has no file name";
+    case SaveFailure::FolderGone: return "its folder is gone";
+    case SaveFailure::Other:
+    case SaveFailure::None: break;
+  }
+  return "error code " + std::to_string(result.Code);
+}
+
 void ShowSaveFailure(const SaveResult& result) {
   ImageBlock under[4 + BoxPixels];
   GetImage(BoxX1, BoxY1, BoxX2, BoxY2, under);

@@ -10,6 +10,9 @@
 // "NO FILE NAME", "FOLDER GONE" or "ERROR n"; each fits the box.
 std::string SaveFailureReason(const SaveResult& result);
 
+// The reason in a sentence, for a message outside the screen: "the disk is full".
+std::string SaveFailureText(const SaveResult& result);
+
 // Shows the box over the editor, waits for the press that started the save to
 // end, then for one more press and release, and puts back what lay under it.
 void ShowSaveFailure(const SaveResult& result);

@@ -2,6 +2,9 @@
 
 #include "sprites/catalogue.h"
 
+#include <cctype>
+#include <cstdio>
+#include <set>
 #include <vector>
 
 #include "machine/file_services.h"
@@ -13,17 +16,19 @@ uint16_t SpriteFileCount = 0;
 namespace {
 
 constexpr size_t MaxBaseLength = 8;
-const std::string SpriteExtension = ".GRF";
 
-// A candidate is named BASE.GRF, the extension in upper case exactly, with a base
-// of 1 to 8 characters that are printable and neither blank nor ".". Any other
-// name could not have been written by this program and is passed over like a name
-// with another extension.
+std::string Capitals(std::string name) {
+  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return name;
+}
+
+// A candidate is named BASE.GRF, the extension in any letter case (unpack tools
+// write DOS names as "tiles.grf" or "Ramp.Grf"), with a base of 1 to 8 characters
+// that are printable and neither blank nor ".". Any other name is passed over like
+// a name with another extension.
 bool IsCandidateName(const std::string& name, std::string* base) {
   size_t dot = name.find('.');
-  if (dot == std::string::npos || name.compare(dot, std::string::npos, SpriteExtension) != 0) {
-    return false;
-  }
+  if (dot == std::string::npos || Capitals(name.substr(dot)) != ".GRF") return false;
   if (dot < 1 || dot > MaxBaseLength) return false;
   for (size_t i = 0; i < dot; i++) {
     unsigned char ch = static_cast<unsigned char>(name[i]);
@@ -31,6 +36,22 @@ bool IsCandidateName(const std::string& name, std::string* base) {
   }
   *base = name.substr(0, dot);
   return true;
+}
+
+// What the last scan left out, said once on stderr while it stays the same.
+std::string LastNotice;
+
+void SayWhatWasLeftOut(const std::vector<std::string>& sameName, const std::vector<std::string>& beyond) {
+  std::string notice;
+  for (const std::string& line : sameName) notice += line;
+  if (!beyond.empty()) {
+    notice += "grfedit: the menu lists " + std::to_string(MaxSpriteFiles) + " sprite files; not listed:";
+    for (const std::string& name : beyond) notice += " " + name;
+    notice += "\n";
+  }
+  if (notice == LastNotice) return;
+  LastNotice = notice;
+  std::fputs(notice.c_str(), stderr);
 }
 
 uint8_t FileStart[SpriteFileSize];
@@ -58,16 +79,29 @@ void ScanSpriteFiles() {
   // A failed search ends the search; the names found until then stand.
   std::vector<std::string> names;
   SearchFiles(&names);
+  // The list shows names in capitals, as DOS did: of two names that differ only in
+  // letter case, the first in name order is listed and the other is said on stderr.
+  std::set<std::string> shown;
+  std::vector<std::string> sameName, beyond;
   for (const std::string& name : names) {
     std::string base;
     if (!IsCandidateName(name, &base)) continue;
-    // Candidates after the twelfth are not recorded, and one does not move up when
-    // an earlier candidate fails its test below.
+    if (!shown.insert(Capitals(name)).second) {
+      sameName.push_back("grfedit: " + name +
+                         " is not listed: its name differs from another sprite file's only in letter case\n");
+      continue;
+    }
+    // Candidates after the twelfth are not recorded (stderr names them), and one
+    // does not move up when an earlier candidate fails its test below.
     if (SpriteFileCount < MaxSpriteFiles) {
       SpriteFileCount++;
       SpriteFileList[SpriteFileCount] = base;
+      SetSpriteFileExtension(base, name.substr(base.size()));
+    } else {
+      beyond.push_back(name);
     }
   }
+  SayWhatWasLeftOut(sameName, beyond);
   if (SpriteFileCount == 0) return;
 
   // A failed entry is marked with a first character 0, which no file name holds.

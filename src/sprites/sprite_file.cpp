@@ -3,19 +3,48 @@
 
 #include "sprites/sprite_file.h"
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "display/image_block.h"
 #include "display/surface.h"
 #include "machine/file_services.h"
+#include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file_bytes.h"
 
 const char SpriteSignature[8] = "VASKSPR";
 
-std::string GrfFileName(const std::string& base) { return base + ".GRF"; }
-std::string BakFileName(const std::string& base) { return base + ".BAK"; }
+namespace {
+// The extension of each sprite file as found on disk, in its own letter case.
+std::map<std::string, std::string>& FoundExtensions() {
+  static std::map<std::string, std::string> extensions;
+  return extensions;
+}
+}   // namespace
+
+void SetSpriteFileExtension(const std::string& base, const std::string& extension) {
+  FoundExtensions()[base] = extension;
+}
+
+std::string GrfFileName(const std::string& base) {
+  const auto found = FoundExtensions().find(base);
+  return base + (found != FoundExtensions().end() ? found->second : ".GRF");
+}
+
+std::string BakFileName(const std::string& base) {
+  // ".BAK" in the letter case of the sprite file's own extension: "base.grf" keeps
+  // its backup as "base.bak".
+  std::string extension = GrfFileName(base).substr(base.size());
+  const char bak[] = ".BAK";
+  for (size_t i = 1; i < extension.size() && i < 4; i++) {
+    const bool lower = std::islower(static_cast<unsigned char>(extension[i])) != 0;
+    extension[i] = lower ? static_cast<char>(std::tolower(static_cast<unsigned char>(bak[i]))) : bak[i];
+  }
+  return base + extension;
+}
 
 namespace {
 
@@ -238,6 +267,7 @@ void LoadSpriteFile(const std::string& base) {
   // An empty base name is never a sprite file, whatever the folder holds.
   if (base.empty() || !ReadWholeSpriteFile(GrfFileName(base))) {
     FillBankBlank();
+    ForgetBankOnDisk();
     return;
   }
   // The signature is skipped unchecked: the catalogue has tested it. The problems
@@ -250,6 +280,7 @@ void LoadSpriteFile(const std::string& base) {
   for (int k = 0; k < SpriteCount; k++) {
     SetImageHeader(SpriteBlock + SpriteImageBytes * k, SpriteWidth - 1, SpriteHeight - 1);
   }
+  RememberBankOnDisk();
 }
 
 void FillBankBlank() {
@@ -267,6 +298,10 @@ SaveResult SaveSpriteFile(const std::string& base) {
     result.Failure = SaveFailure::NoFileName;
     return result;
   }
+  // A save of the very bytes the file already holds changes nothing: no write and
+  // no backup rotation, so the backup keeps the version before the last change
+  // however often SAVE is pressed. It counts as a success.
+  if (FileHoldsCurrentBank(GrfFileName(base))) return result;
   RemoveLeftovers(base);
   std::string temp;
   int code = WriteSpriteFile(base, &temp);

@@ -13,8 +13,12 @@ constexpr int PaletteOffset = 7;
 constexpr int SpriteDataOffset = 1543;
 extern const char SpriteSignature[8];   // "VASKSPR"
 
+// The file names of a base name: BASE.GRF, or the extension as the catalogue found
+// it on disk ("tiles.grf"), and the backup beside it in the same letter case.
 std::string GrfFileName(const std::string& base);
 std::string BakFileName(const std::string& base);
+// Records the extension, in its own letter case, under which base's file lies on disk.
+void SetSpriteFileExtension(const std::string& base, const std::string& extension);
 
 void LoadSpriteFile(const std::string& base);
 void FillBankBlank();

@@ -10,6 +10,7 @@
 struct FileState {
   std::string CurrentFileName;   // base name of the file loaded last; "" when none is listed
   uint16_t SelectedFile = 1;     // its place in the catalogue, 1..12, highlighted on the menu
+  bool Editing = false;          // the editor is open: only there can the bank hold unsaved edits
 };
 
 // Where the editor stands.

@@ -12,7 +12,7 @@
 
 namespace e2e {
 
-ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script) {
+ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script, const std::string& arguments) {
   static std::atomic<int> counter{0};
   const std::string name = "run" + std::to_string(counter++);
   // The script and its output live beside the folder, so listings of the folder
@@ -21,8 +21,8 @@ ScriptRun RunScript(const std::filesystem::path& folder, const std::string& scri
   const std::filesystem::path outFile = folder.string() + "." + name + ".out";
   const std::filesystem::path errFile = folder.string() + "." + name + ".err";
   { std::ofstream(scriptFile) << script; }
-  const std::string command = "cd '" + folder.string() + "' && '" GRFEDIT_SCRIPT "' '" + scriptFile.string() + "' >'" +
-                              outFile.string() + "' 2>'" + errFile.string() + "'";
+  const std::string command = "cd '" + folder.string() + "' && '" GRFEDIT_SCRIPT "' '" + scriptFile.string() + "' " +
+                              arguments + " >'" + outFile.string() + "' 2>'" + errFile.string() + "'";
   const int raw = std::system(command.c_str());
   ScriptRun run;
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -21,8 +21,9 @@ struct ScriptRun {
 };
 
 // Writes `script` to a file in `folder` and runs grfedit-script on it, with the
-// folder as the current folder.
-ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script);
+// folder as the current folder; `arguments` (already quoted for the shell) follow
+// the script's name on the command line.
+ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script, const std::string& arguments = "");
 
 struct ScreenDump {
   std::vector<uint8_t> Pixels;   // 64000 whole bytes

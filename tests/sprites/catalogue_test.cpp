@@ -69,11 +69,11 @@ TEST_F(CatalogueTest, ListsFilesWithTheSignatureOnly) {
 }
 
 TEST_F(CatalogueTest, ListsInByteOrderOfTheNames) {
-  for (const char* name : {"b.GRF", "_.GRF", "B.GRF", "A2.GRF", "A.GRF", "9.GRF", "ZZZZZZZZ.GRF"}) {
+  for (const char* name : {"c.GRF", "_.GRF", "B.GRF", "A2.GRF", "A.GRF", "9.GRF", "ZZZZZZZZ.GRF"}) {
     WriteBytes(name, GoodFile());
   }
   ScanSpriteFiles();
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"9", "A", "A2", "B", "ZZZZZZZZ", "_", "b"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"9", "A", "A2", "B", "ZZZZZZZZ", "_", "c"}));
 }
 
 TEST_F(CatalogueTest, SecondOfThreeFailingLeavesFirstAndThird) {
@@ -93,7 +93,7 @@ TEST_F(CatalogueTest, OnlyBaseDotGrfNamesAreCandidates) {
   const char* others[] = {
       "GRF",       // no extension
       "GRFDATA",   // begins with the letters GRF
-      "0.GR",          "0.GRX", "0.grf", "0.Grf", "0.GRF.BAK",
+      "0.GR",          "0.GRX", "0.grfx", "0.GRF.BAK",
       "0.A.GRF",         // the characters after the first "." are A.GRF
       "012345678.GRF",   // base of nine characters
       "0 1.GRF",         // blank in the base
@@ -214,6 +214,40 @@ TEST_F(CatalogueTest, SavedFileAppearsAtItsPlaceAfterTheNextScan) {
   ScanSpriteFiles();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "B", "C"}));
   SpriteBlock = savedBlock;
+}
+
+// Unpack tools write DOS names in small letters or mixed case: the extension
+// counts in any case, each file keeps its own name, and of names that differ
+// only in case the first in name order is listed and stderr names the other.
+TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndOneOfEachNameInCapitals) {
+  for (const char* name : {"tiles.grf", "Ramp.Grf", "BASE.grf", "base.GRF", "Base.gRf", "ZED.GRF"})
+    WriteBytes(name, GoodFile());
+  testing::internal::CaptureStderr();
+  ScanSpriteFiles();
+  const std::string said = testing::internal::GetCapturedStderr();
+  // Byte order: capitals before small letters.
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"BASE", "Ramp", "ZED", "tiles"}));
+  EXPECT_EQ(GrfFileName("tiles"), "tiles.grf");
+  EXPECT_EQ(GrfFileName("Ramp"), "Ramp.Grf");
+  EXPECT_EQ(GrfFileName("BASE"), "BASE.grf");
+  EXPECT_EQ(BakFileName("BASE"), "BASE.bak");
+  EXPECT_EQ(said,
+            "grfedit: Base.gRf is not listed: its name differs from another sprite file's only in letter case\n"
+            "grfedit: base.GRF is not listed: its name differs from another sprite file's only in letter case\n");
+  // The same scan again says nothing new.
+  testing::internal::CaptureStderr();
+  ScanSpriteFiles();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(CatalogueTest, FilesBeyondTheTwelfthAreNamedOnStderr) {
+  for (int i = 1; i <= 14; i++)
+    WriteBytes("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF", GoodFile());
+  testing::internal::CaptureStderr();
+  ScanSpriteFiles();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(SpriteFileCount, 12);
+  EXPECT_EQ(said, "grfedit: the menu lists 12 sprite files; not listed: F13.GRF F14.GRF\n");
 }
 
 }   // namespace

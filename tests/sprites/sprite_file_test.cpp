@@ -347,18 +347,67 @@ TEST_F(SpriteFileTest, SaveKeepsThePreviousFileAsTheOnlyBackup) {
   }
 }
 
-TEST_F(SpriteFileTest, TwoSavesInARowLeaveTheBackupEqualToTheFile) {
+// A save of the bytes already on disk changes nothing, so however often SAVE is
+// pressed the backup holds the version before the last change.
+TEST_F(SpriteFileTest, SavingTheBytesOnDiskAgainChangesNothing) {
   WriteBytes("A.GRF", MakeSpriteFile(1));
   PutInMemory(MakeSpriteFile(2));
   ASSERT_TRUE(SaveSpriteFile("A").Ok());
-  ASSERT_TRUE(SaveSpriteFile("A").Ok());
+  struct stat first {};
+  ASSERT_EQ(::stat("A.GRF", &first), 0);
+  for (int again = 0; again < 3; again++) ASSERT_TRUE(SaveSpriteFile("A").Ok());
   EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
-  EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(2));
-  // Changing one name's file later leaves the other as it is.
+  EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(1));
+  struct stat later {};
+  ASSERT_EQ(::stat("A.GRF", &later), 0);
+  EXPECT_EQ(first.st_ino, later.st_ino) << "the file was replaced";
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.BAK", "A.GRF"}));
+  // Not even a failing disk can get in the way of a save that writes nothing.
+  InjectFileFailure(FileService::Create, ErrorDiskFull, 0, 5);
+  EXPECT_TRUE(SaveSpriteFile("A").Ok());
+  ClearFileFailures();
+  // A changed bank rotates as always: the version before the change becomes the backup.
   PutInMemory(MakeSpriteFile(3));
   ASSERT_TRUE(SaveSpriteFile("A").Ok());
   EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(2));
   EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(3));
+}
+
+// A file only one byte longer, or one byte different, is not the same.
+TEST_F(SpriteFileTest, SaveOverAFileThatDiffersInAnyWayRotates) {
+  for (int variant = 0; variant < 2; variant++) {
+    std::vector<uint8_t> disk = MakeSpriteFile(1);
+    if (variant == 0) disk.push_back(0);
+    if (variant == 1) disk[FileSize - 1] ^= 1;
+    WriteBytes("A.GRF", disk);
+    PutInMemory(MakeSpriteFile(1));
+    ASSERT_TRUE(SaveSpriteFile("A").Ok());
+    EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(1)) << variant;
+    EXPECT_EQ(ReadBytes("A.BAK"), disk) << variant;
+  }
+}
+
+// Files found in another letter case keep their names, and the backup follows the
+// extension's case letter by letter.
+TEST_F(SpriteFileTest, NamesFoundInOtherLetterCasesKeepTheirCase) {
+  const struct {
+    const char* Base;
+    const char* Extension;
+    const char* Backup;
+  } cases[] = {{"tiles", ".grf", "tiles.bak"}, {"Ramp", ".Grf", "Ramp.Bak"}, {"x", ".gRF", "x.bAK"}};
+  for (const auto& c : cases) {
+    SetSpriteFileExtension(c.Base, c.Extension);
+    const std::string file = std::string(c.Base) + c.Extension;
+    EXPECT_EQ(GrfFileName(c.Base), file);
+    EXPECT_EQ(BakFileName(c.Base), c.Backup);
+    WriteBytes(file, MakeSpriteFile(1));
+    PutInMemory(MakeSpriteFile(2));
+    ASSERT_TRUE(SaveSpriteFile(c.Base).Ok()) << file;
+    EXPECT_EQ(ReadBytes(file), MakeSpriteFile(2)) << file;
+    EXPECT_EQ(ReadBytes(c.Backup), MakeSpriteFile(1)) << c.Backup;
+    LoadSpriteFile(c.Base);
+    EXPECT_EQ(Palette[1].R, MakeSpriteFile(2)[7 + 6]) << "loaded under its own name";
+  }
 }
 
 TEST_F(SpriteFileTest, SaveRemovesALeftoverTemporaryFile) {

@@ -126,6 +126,8 @@ TEST(GrftoolRoundTrip, OneSpriteBackIntoAnotherFileKeepsTheRestAndTheBackup) {
   art.Save(folder / "ART.GRF");
   SpriteFileBytes target;
   for (int k = 0; k < 42; k++) target.FillSprite(k, 9);
+  // The same palette, so that the sheet's colour numbers mean the same colours here.
+  std::copy(art.Bytes.begin() + 7, art.Bytes.begin() + 1543, target.Bytes.begin() + 7);
   target.Save(folder / "DEST.GRF");
   ASSERT_EQ(RunTool(folder.Path(), "export ART.GRF one.png --sprite 4,2 --scale 2").Status, 0);
   const tools::ToolRun run = RunTool(folder.Path(), "import one.png DEST.GRF --sprite 1,1 --palette-from DEST.GRF");
@@ -293,15 +295,115 @@ TEST(GrftoolImport, InputThatDoesNotFitWritesNothing) {
 TEST(GrftoolImport, SaveFailureLeavesThePreviousFile) {
   TempFolder folder;
   VariedFile().Save(folder / "OLD.GRF");
-  ASSERT_EQ(RunTool(folder.Path(), "export OLD.GRF s.png").Status, 0);
+  // A sheet of other sprites: a sheet of the very bytes on disk would save nothing.
+  ASSERT_EQ(RunTool(folder.Path(), "new OTHER.GRF").Status, 0);
+  ASSERT_EQ(RunTool(folder.Path(), "export OTHER.GRF s.png").Status, 0);
   // A folder where the backup would go: the old backup cannot be removed, so the
   // save must stop before the current file is touched.
   std::filesystem::create_directory(folder / "OLD.BAK");
   const auto before = tools::FolderState(folder.Path());
-  const tools::ToolRun run = RunTool(folder.Path(), "import s.png OLD.GRF");
+  const tools::ToolRun run = RunTool(folder.Path(), "import s.png OLD.GRF --palette-from-png");
   EXPECT_EQ(run.Status, 2);
   EXPECT_TRUE(Contains(run.Err, "OLD.GRF: cannot be saved")) << run.Err;
   EXPECT_TRUE(tools::FolderState(folder.Path()) == before);
+}
+
+// A file of sixteen different colours whose sprites use colours 0..3 and 7.
+SpriteFileBytes FewColoursFile() {
+  SpriteFileBytes file;
+  for (int i = 0; i < 256; i++) file.SetPalette(i, (4 * i) % 64, ((63 - 4 * i) % 64 + 64) % 64, (2 * i + 1) % 64);
+  for (int k = 0; k < 42; k++)
+    for (int y = 0; y < 23; y++)
+      for (int x = 0; x < 20; x++)
+        file.SetPixel(k, x, y, static_cast<uint8_t>((x + y + k) % 7 == 0 ? 7 : (x + 2 * y) % 4));
+  return file;
+}
+
+// What paint programs do to an indexed sheet: ImageMagick keeps it indexed but
+// writes only the colours used, in its own order; others keep the palette and
+// change entries nobody uses. The colour numbers must come out as they went in.
+TEST(GrftoolImport, ReorderedOrTrimmedPalettesKeepTheColourNumbers) {
+  TempFolder folder;
+  const SpriteFileBytes art = FewColoursFile();
+  art.Save(folder / "ART.GRF");
+  ASSERT_EQ(RunTool(folder.Path(), "export ART.GRF s.png").Status, 0);
+  const tools::IndexedPng exported = tools::ReadIndexed(folder / "s.png");
+
+  // Trimmed to the five colours used, in reverse order of their numbers.
+  const int used[5] = {7, 3, 2, 1, 0};
+  tools::IndexedPng reordered = exported;
+  reordered.Colours.clear();
+  for (int u : used) reordered.Colours.push_back(exported.Colours[u]);
+  for (uint8_t& index : reordered.Indices) {
+    int n = 0;
+    while (n < 5 && used[n] != index) n++;
+    ASSERT_LT(n, 5) << "the sheet uses colour " << int(index);
+    index = static_cast<uint8_t>(n);
+  }
+  tools::WriteIndexed(folder / "r.png", reordered);
+  const tools::ToolRun run = RunTool(folder.Path(), "import r.png ART.GRF");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(Contains(run.Out, "4 colours renumbered")) << run.Out;   // all but colour 2, at 2 both ways
+  EXPECT_EQ(ReadBytes(folder / "ART.GRF"), art.Bytes);
+
+  // An entry nobody uses changed: the numbers stand as they are.
+  tools::IndexedPng changedUnused = exported;
+  changedUnused.Colours[200] = {1, 2, 3};
+  changedUnused.Colours[12] = {9, 9, 9};
+  tools::WriteIndexed(folder / "u.png", changedUnused);
+  const tools::ToolRun kept = RunTool(folder.Path(), "import u.png ART.GRF");
+  ASSERT_EQ(kept.Status, 0) << kept.Err;
+  EXPECT_TRUE(Contains(kept.Out, "colour numbers kept")) << kept.Out;
+  EXPECT_EQ(ReadBytes(folder / "ART.GRF"), art.Bytes);
+}
+
+TEST(GrftoolImport, AColourTheFileLacksIsRefusedWithAHint) {
+  TempFolder folder;
+  const SpriteFileBytes art = FewColoursFile();
+  art.Save(folder / "ART.GRF");
+  ASSERT_EQ(RunTool(folder.Path(), "export ART.GRF s.png").Status, 0);
+  tools::IndexedPng sheet = tools::ReadIndexed(folder / "s.png");
+  sheet.Colours[3] = {Expand(10), Expand(20), Expand(30)};   // used, and in no entry of 0..15
+  tools::WriteIndexed(folder / "x.png", sheet);
+  const auto before = tools::FolderState(folder.Path());
+  const tools::ToolRun run = RunTool(folder.Path(), "import x.png ART.GRF");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_TRUE(Contains(run.Err, "#285179 (index 3)")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "--nearest") && Contains(run.Err, "--palette-from-png")) << run.Err;
+  EXPECT_TRUE(tools::FolderState(folder.Path()) == before) << "nothing written";
+
+  // --palette-from-png takes the PNG's palette and the numbers as they are.
+  const tools::ToolRun taken = RunTool(folder.Path(), "import x.png ART.GRF --palette-from-png");
+  ASSERT_EQ(taken.Status, 0) << taken.Err;
+  std::vector<uint8_t> expected = art.Bytes;
+  expected[7 + 18] = 10;
+  expected[7 + 20] = 20;
+  expected[7 + 22] = 30;
+  EXPECT_EQ(ReadBytes(folder / "ART.GRF"), expected);
+}
+
+TEST(GrftoolUsage, AMistakeIsOneLineAndWhereToReadMore) {
+  TempFolder folder;
+  FewColoursFile().Save(folder / "ART.GRF");
+  const struct {
+    const char* Arguments;
+    const char* Says;
+  } cases[] = {
+      {"import only.png", "grftool: import takes a PNG and a sprite file name\nsee 'grftool import --help'\n"},
+      {"export ART.GRF OUT.GRF",
+       "grftool: the PNG's name must end in .png, not \"OUT.GRF\"\nsee 'grftool export --help'\n"},
+      {"import s.png ART.GRF --palette-from-png --nearest",
+       "grftool: --palette-from-png goes with neither --palette-from nor --nearest\nsee 'grftool import --help'\n"},
+      {"frobnicate", "grftool: unknown command \"frobnicate\"\nsee 'grftool --help'\n"},
+  };
+  for (const auto& c : cases) {
+    const auto before = tools::FolderState(folder.Path());
+    const tools::ToolRun run = RunTool(folder.Path(), c.Arguments);
+    EXPECT_EQ(run.Status, 2) << c.Arguments;
+    EXPECT_EQ(run.Err, c.Says) << c.Arguments;
+    EXPECT_TRUE(tools::FolderState(folder.Path()) == before) << c.Arguments;
+  }
+  EXPECT_EQ(RunTool(folder.Path(), "export ART.GRF out.PNG").Status, 0) << "the ending in any case";
 }
 
 TEST(GrftoolInfo, ValidShortWrongSignatureAndBadHeaderFiles) {

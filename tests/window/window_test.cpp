@@ -249,7 +249,9 @@ class EditorWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(Server.Connection, nullptr) << "Xvfb did not start";
     PrepareFolder();
-    Pid = Spawn({GRFEDIT_PROGRAM}, EditorEnvironment(Server.Name), Folder.Path().string(), OutputFile());
+    std::vector<std::string> args{GRFEDIT_PROGRAM};
+    for (const std::string& a : Arguments()) args.push_back(a);
+    Pid = Spawn(args, EditorEnvironment(Server.Name), Folder.Path().string(), OutputFile());
     ASSERT_GT(Pid, 0);
     const auto deadline = Clock::now() + StartLimit;
     while (Clock::now() < deadline && !(EditorWindow = FindWindow())) std::this_thread::sleep_for(20ms);
@@ -277,6 +279,8 @@ class EditorWindowTest : public ::testing::Test {
 
   // What the folder holds before the editor starts in it.
   virtual void PrepareFolder() {}
+  // The editor's command line after its name.
+  virtual std::vector<std::string> Arguments() { return {}; }
 
   // The editor's top-level window, once it is mapped.
   ::Window FindWindow() {
@@ -304,12 +308,12 @@ class EditorWindowTest : public ::testing::Test {
     return found;
   }
 
-  WindowImage Grab() {
+  WindowImage Grab() { return Grab(EditorWindow); }
+  WindowImage Grab(::Window window) {
     WindowImage image;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(Server.Connection, EditorWindow, &attributes)) return image;
-    XImage* x =
-        XGetImage(Server.Connection, EditorWindow, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!XGetWindowAttributes(Server.Connection, window, &attributes)) return image;
+    XImage* x = XGetImage(Server.Connection, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!x) return image;
     image.Width = attributes.width;
     image.Height = attributes.height;
@@ -320,6 +324,59 @@ class EditorWindowTest : public ::testing::Test {
     XDestroyImage(x);
     return image;
   }
+
+  // The title of a window: its UTF-8 _NET_WM_NAME, else WM_NAME.
+  std::string TitleOf(::Window window) {
+    Display* d = Server.Connection;
+    std::string title;
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 1024, False, AnyPropertyType, &type,
+                             &format, &items, &after, &data) == Success &&
+          data && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), items);
+      if (data) XFree(data);
+      if (!title.empty()) break;
+    }
+    return title;
+  }
+
+  // Waits until the editor's title is `expected`; returns the last title seen.
+  std::string WaitForTitle(const std::string& expected) {
+    const auto deadline = Clock::now() + StartLimit;
+    std::string title;
+    while ((title = TitleOf(EditorWindow)) != expected && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    return title;
+  }
+
+  // A mapped top-level window other than the editor's with the given title (a
+  // message box), or 0 when none appears in time.
+  ::Window WaitForWindowTitled(const std::string& title, Clock::duration limit = StartLimit) {
+    const auto deadline = Clock::now() + limit;
+    do {
+      Display* d = Server.Connection;
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      ::Window found = 0;
+      if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+          XWindowAttributes attributes;
+          if (children[i] != EditorWindow && XGetWindowAttributes(d, children[i], &attributes) &&
+              attributes.map_state == IsViewable && TitleOf(children[i]) == title)
+            found = children[i];
+        }
+        if (children) XFree(children);
+      }
+      if (found) return found;
+      std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return 0;
+  }
+
+  bool Running() { return Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == 0; }
 
   // Runs xdotool on our display and expects it to succeed.
   void Xdotool(const std::vector<std::string>& args) {
@@ -558,8 +615,200 @@ class EditingWindowTest : public EditorWindowTest {
     std::this_thread::sleep_for(150ms);
   }
 
+  // From the menu into the editor, colour 3 picked, cell (5, 5) painted; the pointer
+  // is left over that cell (screen pixel 45, 45).
+  void EditAndPaintOneCell() {
+    WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return s.At(30, 170) == Shown(3); });
+    MoveHostCursorTo(50, 135);
+    std::this_thread::sleep_for(100ms);
+    ClickAndWait();
+    WaitUntilShown(FourByThreeView,
+                   [](const SampledScreen& s) { return s.At(100, 100) == Shown(0) && s.At(1, 1) == Shown(2); });
+    MovePointerBy(239 - 50, 84 - 135);
+    ClickAndWait();
+    MovePointerBy(45 - 239, 45 - 84);
+    ClickAndWait();
+    const SampledScreen painted =
+        WaitUntilShown(FourByThreeView, [](const SampledScreen& s) { return s.At(43, 47) == Shown(3); });
+    ASSERT_EQ(painted.At(43, 47), Shown(3)) << "the painted cell";
+  }
+
+  // Clicks button k (0 the first, left to right) of a message box. SDL draws its
+  // buttons on one colour; each run of columns that holds it is one button.
+  void ClickBoxButton(::Window box, int k) {
+    constexpr uint32_t ButtonGround = 0x696663;
+    std::vector<std::pair<int, int>> runs;
+    int y = -1;
+    // The box may be mapped a moment before it is drawn.
+    const auto deadline = Clock::now() + StartLimit;
+    while (static_cast<int>(runs.size()) <= k && Clock::now() < deadline) {
+      std::this_thread::sleep_for(50ms);
+      const WindowImage image = Grab(box);
+      runs.clear();
+      y = -1;
+      for (int x = 0; x < image.Width; ++x) {
+        int hit = -1;
+        for (int yy = 0; yy < image.Height && hit < 0; ++yy)
+          if (image.At(x, yy) == ButtonGround) hit = yy;
+        if (hit < 0) continue;
+        if (y < 0) y = hit;
+        if (!runs.empty() && runs.back().second == x - 1) {
+          runs.back().second = x;
+        } else {
+          runs.push_back({x, x});
+        }
+      }
+    }
+    ASSERT_GT(static_cast<int>(runs.size()), k) << "buttons found in the box: " << runs.size();
+    const int x = (runs[k].first + runs[k].second) / 2;
+    Xdotool({"mousemove", "--window", std::to_string(box), std::to_string(x), std::to_string(y + 6)});
+    Xdotool({"click", "1"});
+  }
+
+  // Closes the window and expects the question, by its box's title.
+  ::Window CloseAndExpectQuestion() {
+    CloseWindow();
+    const ::Window box = WaitForWindowTitled("grfedit: unsaved changes");
+    EXPECT_NE(box, 0u) << "no question before closing; output:\n" << Slurp(OutputFile());
+    return box;
+  }
+
+  std::vector<uint8_t> FileNow() {
+    const std::string bytes = Slurp(Folder.Path() / "A.GRF");
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  }
+
   std::vector<uint8_t> Original;
 };
+
+TEST_F(EditingWindowTest, TitleTellsTheFileUnsavedEditsAndTheCaptureAndCtrlZUndoes) {
+  const std::string clean = "A.GRF \u2014 grfedit", dirty = "*A.GRF \u2014 grfedit";
+  const std::string captured = " \u2014 Ctrl+F10 releases the mouse";
+  EXPECT_EQ(WaitForTitle(clean), clean) << "on the menu, before any click";
+  EditAndPaintOneCell();
+  EXPECT_EQ(WaitForTitle(dirty + captured), dirty + captured);
+
+  // Undo and redo from the keyboard, while the mouse stays captured.
+  auto cell = [](uint32_t colour) { return [colour](const SampledScreen& s) { return s.At(43, 47) == colour; }; };
+  Xdotool({"key", "ctrl+z"});
+  EXPECT_EQ(WaitUntilShown(FourByThreeView, cell(Shown(0))).At(43, 47), Shown(0)) << "Ctrl+Z takes the cell back";
+  EXPECT_EQ(WaitForTitle(clean + captured), clean + captured);
+  Xdotool({"key", "ctrl+y"});
+  EXPECT_EQ(WaitUntilShown(FourByThreeView, cell(Shown(3))).At(43, 47), Shown(3)) << "Ctrl+Y paints it again";
+  Xdotool({"key", "ctrl+z"});
+  EXPECT_EQ(WaitUntilShown(FourByThreeView, cell(Shown(0))).At(43, 47), Shown(0));
+  Xdotool({"key", "ctrl+shift+z"});
+  EXPECT_EQ(WaitUntilShown(FourByThreeView, cell(Shown(3))).At(43, 47), Shown(3)) << "Ctrl+Shift+Z redoes";
+  EXPECT_EQ(WaitForTitle(dirty + captured), dirty + captured);
+
+  Xdotool({"key", "ctrl+F10"});
+  EXPECT_EQ(WaitForTitle(dirty), dirty) << "the mouse released";
+}
+
+TEST_F(EditingWindowTest, ClosingWithUnsavedEditsAsksAndCancelOrDiscardDoWhatTheySay) {
+  EditAndPaintOneCell();
+  ClickBoxButton(CloseAndExpectQuestion(), 2);   // Cancel
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(Running()) << "Cancel keeps the window open";
+  EXPECT_EQ(WaitForTitle("*A.GRF \u2014 grfedit"), "*A.GRF \u2014 grfedit");
+  ClickBoxButton(CloseAndExpectQuestion(), 1);   // Discard
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+  EXPECT_EQ(FileNow(), Original) << "Discard leaves the file as it was";
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path() / "A.BAK"));
+}
+
+TEST_F(EditingWindowTest, SaveOnClosingThatFailsSaysWhyAndKeepsTheWindowOpen) {
+  EditAndPaintOneCell();
+  // A folder where the backup goes: it cannot be replaced, so the save must fail.
+  std::filesystem::create_directory(Folder.Path() / "A.BAK");
+  ClickBoxButton(CloseAndExpectQuestion(), 0);   // Save
+  const ::Window message = WaitForWindowTitled("grfedit");
+  ASSERT_NE(message, 0u) << "no message about the failed save; output:\n" << Slurp(OutputFile());
+  ClickBoxButton(message, 0);   // OK
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(Running()) << "a failed save keeps the window open";
+  EXPECT_EQ(FileNow(), Original);
+  EXPECT_NE(Slurp(OutputFile()).find("A.GRF was not saved"), std::string::npos) << Slurp(OutputFile());
+
+  std::filesystem::remove(Folder.Path() / "A.BAK");
+  ClickBoxButton(CloseAndExpectQuestion(), 0);   // Save
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+  std::vector<uint8_t> expected = Original;
+  expected[1543 + 4 + 20 * 5 + 5] = 3;
+  EXPECT_EQ(FileNow(), expected);
+  const std::string backup = Slurp(Folder.Path() / "A.BAK");
+  EXPECT_TRUE(std::vector<uint8_t>(backup.begin(), backup.end()) == Original);
+}
+
+TEST_F(EditorWindowTest, WithNoFileTheTitleIsTheProgramsNameAndTheWindowKeeps320By240) {
+  EXPECT_EQ(WaitForTitle("grfedit"), "grfedit");
+  // The hints come just after the window is mapped.
+  XSizeHints hints{};
+  const auto deadline = Clock::now() + StartLimit;
+  for (;;) {
+    long supplied = 0;
+    hints = XSizeHints{};
+    const bool read = XGetWMNormalHints(Server.Connection, EditorWindow, &hints, &supplied) != 0;
+    if ((read && (hints.flags & PMinSize) && hints.min_height == 240) || Clock::now() > deadline) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, 320);
+  EXPECT_EQ(hints.min_height, 240);
+  // Nothing unsaved: closing asks nothing.
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+// grfedit FILE.GRF: the window opens in the file's folder with that file loaded.
+class FileArgumentWindowTest : public EditorWindowTest {
+ protected:
+  void PrepareFolder() override {
+    std::filesystem::create_directory(Folder.Path() / "sub");
+    for (const char* name : {"A.GRF", "b.grf"}) {
+      std::vector<char> bytes(21031, 0);
+      std::memcpy(bytes.data(), "VASKSPR", 7);
+      std::ofstream(Folder.Path() / "sub" / name, std::ios::binary).write(bytes.data(), 21031);
+    }
+  }
+  std::vector<std::string> Arguments() override { return {(Folder.Path() / "sub" / "b.grf").string()}; }
+};
+
+TEST_F(FileArgumentWindowTest, OpensInTheFilesFolderWithTheFileLoaded) {
+  EXPECT_EQ(WaitForTitle("B.GRF \u2014 grfedit"), "B.GRF \u2014 grfedit");
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+// The command line is read before any window opens: no display is needed.
+TEST(EditorCommandLine, HelpVersionAndPathsThatLeadNowhere) {
+  TempFolder folder;
+  const std::string output = folder.Path().string() + ".out";
+  const struct {
+    std::vector<std::string> Arguments;
+    int Exit;
+    std::string Says;
+  } cases[] = {
+      {{"--help"}, 0, "usage: grfedit [--user-folder] [FOLDER | FILE.GRF]"},
+      {{"--version"}, 0, "grfedit "},
+      {{"missing-folder"}, 2, "grfedit: missing-folder: no such file or folder"},
+      {{"--bogus"}, 2, "grfedit: unknown option --bogus (see 'grfedit --help')"},
+      {{"a", "b"}, 2, "grfedit: too many arguments (see 'grfedit --help')"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{GRFEDIT_PROGRAM};
+    args.insert(args.end(), c.Arguments.begin(), c.Arguments.end());
+    const pid_t pid =
+        Spawn(args, Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}), folder.Path().string(), output);
+    EXPECT_EQ(WaitForExit(pid, ExitLimit), c.Exit) << c.Arguments[0];
+    const std::string text = Slurp(output);
+    EXPECT_NE(text.find(c.Says), std::string::npos) << text;
+    if (c.Exit != 0) {
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+  }
+  std::filesystem::remove(output);
+}
 
 TEST_F(EditingWindowTest, ShowsTheMenuThenPaintsACellAndSavesThroughTheWindow) {
   // The menu in the file's colours: list box and buttons in colour 3, their frames in

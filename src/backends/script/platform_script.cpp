@@ -1,5 +1,6 @@
 #include "backends/script/platform_script.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -128,6 +129,15 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
       line.What = ScriptLine::Kind::Buttons;
       line.A = command == "press" ? (args.empty() ? 1 : n[0]) : 0;
       if (!IsButtonWord(line.A)) return fail("buttons must be 0..65535");
+    } else if (command == "key" && args.size() == 1 && args[0].rfind("ctrl+", 0) == 0) {
+      // ctrl+LETTER or ctrl+shift+LETTER, in any case: Ctrl+Z, Ctrl+Y and
+      // Ctrl+Shift+Z are the editor's undo and redo.
+      std::string rest = args[0].substr(5);
+      line.B = rest.rfind("shift+", 0) == 0;
+      if (line.B) rest = rest.substr(6);
+      if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) return fail("unknown key");
+      line.What = ScriptLine::Kind::CtrlKey;
+      line.A = std::toupper(static_cast<unsigned char>(rest[0]));
     } else if (command == "key") {
       if (args.size() != 1 || !ParseKey(args[0], &line.Keys)) return fail("unknown key");
       line.What = ScriptLine::Kind::Keys;
@@ -146,8 +156,15 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
       line.What = command == "shot" ? ScriptLine::Kind::Shot : ScriptLine::Kind::Dump;
       line.File = args[0];
     } else if (command == "close") {
-      if (!args.empty()) return fail("close takes nothing");
+      // The answer to the question asked when edits are unsaved; discard by default.
+      const std::string answer = args.empty() ? "discard" : args[0];
+      if (args.size() > 1 || (answer != "save" && answer != "discard" && answer != "cancel"))
+        return fail("close takes [save | discard | cancel]");
       line.What = ScriptLine::Kind::Close;
+      line.A = answer == "save" ? 0 : answer == "discard" ? 1 : 2;
+    } else if (command == "title") {
+      if (!args.empty()) return fail("title takes nothing");
+      line.What = ScriptLine::Kind::Title;
     } else if (command == "fail") {
       if (args.size() < 2 || args.size() > 4 || !numbers(1, args.size()) || !ParseFileService(args[0], &line.Service))
         return fail("fail takes SERVICE CODE [SKIP [TIMES]]");
@@ -213,9 +230,23 @@ void ScriptPlatform::Apply(const ScriptLine& line) {
         std::fprintf(stderr, "script line %d: cannot write %s\n", line.Number, PrintableText(line.File).c_str());
       break;
     }
-    case ScriptLine::Kind::Close: RequestClose(); break;
+    case ScriptLine::Kind::CtrlKey:
+      // Not an edit command: the keyboard BIOS gives Ctrl+A..Z as 1..26.
+      if (!TakeCtrlKey(static_cast<char>(line.A), line.B != 0) && ReadingKeys)
+        KeyQueue.push_back(static_cast<uint8_t>(line.A - 'A' + 1));
+      break;
+    case ScriptLine::Kind::Close:
+      CloseAnswer = line.A == 0 ? CloseChoice::Save : line.A == 1 ? CloseChoice::Discard : CloseChoice::Cancel;
+      RequestClose();
+      break;
+    case ScriptLine::Kind::Title: std::printf("title: %s\n", Title(false).c_str()); break;
     case ScriptLine::Kind::Fail: InjectFileFailure(line.Service, line.A, line.B, line.C); break;
   }
+}
+
+CloseChoice ScriptPlatform::AskBeforeClose(const std::string& fileName) {
+  std::printf("asked before closing %s\n", fileName.empty() ? "the new file" : fileName.c_str());
+  return CloseAnswer;
 }
 
 void ScriptPlatform::WaitRetrace() {

@@ -12,7 +12,7 @@
 #include "machine/platform.h"
 
 struct ScriptLine {
-  enum class Kind { Mouse, Motion, Buttons, Keys, Shot, Dump, Close, Fail };
+  enum class Kind { Mouse, Motion, Buttons, Keys, CtrlKey, Shot, Dump, Close, Title, Fail };
   Kind What = Kind::Mouse;
   int Number = 0;    // line number in the script, for messages
   int64_t Due = 0;   // frame at which it takes effect
@@ -35,6 +35,8 @@ class ScriptPlatform : public Platform {
   uint8_t ReadKey() override;
   void WaitForInput() override;
   [[noreturn]] void ExitProgram(int status) override;
+  // The answer of the `close` line that is closing the window.
+  CloseChoice AskBeforeClose(const std::string& fileName) override;
 
   int64_t Clock() const { return Frame; }
 
@@ -51,4 +53,5 @@ class ScriptPlatform : public Platform {
   int64_t Frame = 0;
   int64_t LastDue = 0;
   bool ReadingKeys = false;
+  CloseChoice CloseAnswer = CloseChoice::Discard;
 };

@@ -2,10 +2,12 @@
 #include "backends/sdl/platform_sdl.h"
 
 #include <SDL.h>
+#include <langinfo.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,17 @@ void PrepareFramebuffer(const SDL_Surface* surface) {
 #else
   (void)surface;
 #endif
+}
+
+// The window title is UTF-8 ("A.GRF \u2014 grfedit"); Xlib converts it by the character
+// type of the locale, and in the plain C locale refuses it. Only LC_CTYPE is set, to
+// the user's own when it is UTF-8, else to C.UTF-8; false when neither is there.
+bool UseUtf8CharacterType() {
+  auto utf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
+  if (std::setlocale(LC_CTYPE, "") && utf8()) return true;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") && utf8()) return true;
+  std::setlocale(LC_CTYPE, "C");
+  return false;
 }
 
 }   // namespace
@@ -158,6 +171,7 @@ bool SdlPlatform::Open() {
     return false;
   }
   VideoStarted = true;
+  Utf8Titles = UseUtf8CharacterType();
 
   // The first window is as large as fits comfortably: a whole multiple of the 4:3
   // picture within nine tenths of the desktop's usable area.
@@ -174,7 +188,9 @@ bool SdlPlatform::Open() {
     Close();
     return false;
   }
-  SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
+  // Below the 4:3 picture at scale 1 the screen is no longer readable.
+  SDL_SetWindowMinimumSize(Window, AspectWidth, AspectHeight);
+  ShowTitle();
   ReadRefreshRate();
   // No blank frame here: the program's first frame follows within milliseconds, and
   // every present of the whole window costs the X server a full copy.
@@ -432,6 +448,62 @@ void SdlPlatform::ShowFatalMessage(const std::string& text) {
   // not be clicked: give the mouse back first.
   ReleaseMouse();
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "grfedit", text.c_str(), Window);
+}
+
+void SdlPlatform::FileStateChanged() { ShowTitle(); }
+
+void SdlPlatform::ShowTitle() {
+  if (!Window) return;
+  std::string title = Title(Captured);
+  if (!Utf8Titles) {
+    // No UTF-8 to write the dash in: a plain one.
+    for (size_t at; (at = title.find("\u2014")) != std::string::npos;) title.replace(at, 3, "-");
+  }
+  if (title != SDL_GetWindowTitle(Window)) SDL_SetWindowTitle(Window, title.c_str());
+}
+
+CloseChoice SdlPlatform::AskBeforeClose(const std::string& fileName) {
+  if (!Window) return CloseChoice::Discard;
+  // The box's buttons must be clickable: a captured mouse is held by our window.
+  ReleaseMouse();
+  enum { SaveButton, DiscardButton, CancelButton };
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, SaveButton, "Save"},
+      {0, DiscardButton, "Discard"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CancelButton, "Cancel"},
+  };
+  const std::string text = (fileName.empty() ? std::string("The new sprite file") : fileName) +
+                           " has unsaved changes. Save them before closing?";
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  box.window = Window;
+  box.title = "grfedit: unsaved changes";
+  box.message = text.c_str();
+  box.numbuttons = 3;
+  box.buttons = buttons;
+  int chosen = CancelButton;
+  // A box that cannot be shown loses nothing: the window stays open.
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    // Without a box nothing can be asked: the first close keeps the edits and says
+    // so, a second one in a row discards them, as closing did before.
+    if (QuestionFailed) return CloseChoice::Discard;
+    QuestionFailed = true;
+    std::fprintf(stderr, "grfedit: %s (cannot ask: %s); close again to discard them.\n", text.c_str(), SDL_GetError());
+    return CloseChoice::Cancel;
+  }
+  QuestionFailed = false;
+  RedrawWanted = true;
+  if (chosen == SaveButton) return CloseChoice::Save;
+  if (chosen == DiscardButton) return CloseChoice::Discard;
+  return CloseChoice::Cancel;
+}
+
+void SdlPlatform::ShowMessage(const std::string& text) {
+  Platform::ShowMessage(text);
+  if (!Window) return;
+  ReleaseMouse();
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "grfedit", text.c_str(), Window);
+  RedrawWanted = true;
 }
 
 void SdlPlatform::ExitProgram(int status) {

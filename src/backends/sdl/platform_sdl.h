@@ -15,6 +15,8 @@
 //   Ctrl+F11         4:3 picture / square pixels at a whole scale
 //   Ctrl+F10         release the captured mouse
 //   PrintScreen      save the screen as SCREENnn.PNG in the current folder
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z go to the program as edit commands while it
+// accepts them (in the editor).
 //
 // Only the window backend, its entry point, its tests and the benchmarks include this header.
 
@@ -84,9 +86,13 @@ class SdlPlatform : public Platform {
   // True when the screen goes straight into the window's framebuffer.
   bool DrawsIntoFramebuffer() const { return DirectFramebuffer; }
 
+  CloseChoice AskBeforeClose(const std::string& fileName) override;
+  void ShowMessage(const std::string& text) override;
+
  protected:
   void PumpEvents() override;
   void ShowFatalMessage(const std::string& text) override;
+  void FileStateChanged() override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -117,6 +123,8 @@ class SdlPlatform : public Platform {
   void FollowHostPointer(int x, int y);
   void CaptureMouse();
   void ReleaseMouse();
+  // Sets the window title from the file state and the capture.
+  void ShowTitle();
   void ToggleFullscreen();
   void SaveScreenshot();
   ViewRect CurrentView() const;
@@ -137,6 +145,9 @@ class SdlPlatform : public Platform {
   bool Fullscreen = false;
   bool Captured = false;
   bool RedrawWanted = true;
+  bool Utf8Titles = true;
+  // The last question before closing could not be shown.
+  bool QuestionFailed = false;
   // A key press that was taken as a key (or a platform key) types no text as well.
   bool SkipText = false;
   std::deque<uint8_t> Keys;

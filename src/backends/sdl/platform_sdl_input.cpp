@@ -120,6 +120,14 @@ void SdlPlatform::HandleKeyDown(int scancode, int modifiers, bool repeat, bool f
     SkipText = true;
     return;
   }
+  // Ctrl+letter by the letter the layout puts on the key (Ctrl+Z is where Z is
+  // printed): an edit command when the program accepts one.
+  const SDL_Keycode symbol = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+  if ((modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0 && symbol >= SDLK_a && symbol <= SDLK_z &&
+      TakeCtrlKey(static_cast<char>('A' + (symbol - SDLK_a)), (modifiers & KMOD_SHIFT) != 0)) {
+    SkipText = true;
+    return;
+  }
   const KeyCode key = TranslateKey(scancode, modifiers);
   // Text input follows its key press; a press read as a key must not type as well
   // (Alt+A is 0 and 0x1E, not "a").
@@ -198,6 +206,7 @@ void SdlPlatform::HandleButton(int button, bool down, int x, int y) {
 void SdlPlatform::CaptureMouse() {
   RestMickeysX = RestMickeysY = 0;
   Captured = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+  ShowTitle();
 }
 
 void SdlPlatform::ReleaseMouse() {
@@ -205,6 +214,7 @@ void SdlPlatform::ReleaseMouse() {
   if (!Captured) return;
   SDL_SetRelativeMouseMode(SDL_FALSE);
   Captured = false;
+  ShowTitle();
   // The host cursor comes back where the program's pointer is, not where it was caught.
   const ViewRect view = CurrentView();
   const double scale = PointsToPixels();

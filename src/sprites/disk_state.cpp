@@ -1,0 +1,55 @@
+#include "sprites/disk_state.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "sprites/sprite_bank.h"
+#include "sprites/sprite_file.h"
+#include "sprites/sprite_file_bytes.h"
+
+namespace {
+// The bytes of the bank as last loaded or saved; OnDisk false when there are none.
+uint8_t DiskImage[SpriteFileSize];
+bool OnDisk = false;
+
+uint8_t Scratch[SpriteFileSize + 1];
+SpriteFileContents Contents;
+}   // namespace
+
+void EncodeCurrentBank(uint8_t* bytes) {
+  std::memcpy(Contents.Colours, Palette, sizeof Contents.Colours);
+  for (int k = 0; k < SpriteCount; k++) {
+    int row = 0, column = 0;
+    BankSlotOf(k, &row, &column);
+    std::memcpy(Contents.Sprites[k], SpriteBank[row][column], SpriteImageBytes);
+  }
+  EncodeSpriteFile(Contents, bytes);
+}
+
+bool FileHoldsCurrentBank(const std::string& name) {
+  // Only a look: it reads through the standard library rather than the file
+  // services, so that it never fails a save and never counts as one of the save's
+  // own calls. Anything it cannot read is simply not the same.
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  // One byte more than the layout, to see a longer file.
+  in.read(reinterpret_cast<char*>(Scratch), sizeof Scratch);
+  if (in.bad() || in.gcount() != SpriteFileSize) return false;
+  static uint8_t current[SpriteFileSize];
+  EncodeCurrentBank(current);
+  return std::memcmp(current, Scratch, SpriteFileSize) == 0;
+}
+
+void RememberBankOnDisk() {
+  EncodeCurrentBank(DiskImage);
+  OnDisk = true;
+}
+
+void ForgetBankOnDisk() { OnDisk = false; }
+
+bool BankDiffersFromDisk() {
+  if (!OnDisk) return true;
+  static uint8_t current[SpriteFileSize];
+  EncodeCurrentBank(current);
+  return std::memcmp(current, DiskImage, SpriteFileSize) != 0;
+}
