@@ -457,7 +457,16 @@ void SdlPlatform::ShowTitle() {
   std::string title = Title(Captured);
   if (!Utf8Titles) {
     // No UTF-8 to write the dash in: a plain one.
-    for (size_t at; (at = title.find("\u2014")) != std::string::npos;) title.replace(at, 3, "-");
+    const std::string dash = "\u2014";
+    std::string plain;
+    for (size_t from = 0;;) {
+      const size_t at = title.find(dash, from);
+      plain.append(title, from, at == std::string::npos ? std::string::npos : at - from);
+      if (at == std::string::npos) break;
+      plain += '-';
+      from = at + dash.size();
+    }
+    title = plain;
   }
   if (title != SDL_GetWindowTitle(Window)) SDL_SetWindowTitle(Window, title.c_str());
 }
