@@ -39,10 +39,11 @@ void BuildTheArgbTable(benchmark::State& state) {
 }
 BENCHMARK(BuildTheArgbTable);
 
-// One whole present per iteration, with one pixel changed each time so that every
-// frame is a new one. `driver` is SDL's video driver, `renderer` its render driver
-// (empty: the backend's own choice).
-void PresentAFrame(benchmark::State& state, const char* driver, const char* renderer) {
+// One present per iteration, with one pixel changed each time so that every frame is
+// a new one (or, with `wholeFrames`, a colour register, which redraws the whole
+// picture). `driver` is SDL's video driver, `renderer` its render driver (empty: the
+// backend's own choice).
+void Present(benchmark::State& state, const char* driver, const char* renderer, bool wholeFrames) {
   if (std::string(driver) == "x11" && !std::getenv("DISPLAY")) {
     state.SkipWithError("no X display (run under Xvfb: bench/run.sh)");
     return;
@@ -60,13 +61,26 @@ void PresentAFrame(benchmark::State& state, const char* driver, const char* rend
   FillWithAPattern(machine->VideoMemory());
   uint8_t n = 0;
   for (auto _ : state) {
-    machine->VideoMemory()[32160] = ++n;
+    if (wholeFrames) {
+      machine->WriteDac(1, ++n, 0, 0);
+    } else {
+      machine->VideoMemory()[32160] = ++n;
+    }
     machine->Present();
   }
+  state.SetLabel(machine->DrawsIntoFramebuffer() ? "framebuffer" : "renderer");
+}
+void PresentAFrame(benchmark::State& state, const char* driver, const char* renderer) {
+  Present(state, driver, renderer, false);
+}
+void PresentAWholeFrame(benchmark::State& state, const char* driver, const char* renderer) {
+  Present(state, driver, renderer, true);
 }
 BENCHMARK_CAPTURE(PresentAFrame, offscreen_software, "offscreen", "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PresentAFrame, x11_own_choice, "x11", "")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PresentAFrame, x11_software, "x11", "software")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PresentAFrame, x11_opengl, "x11", "opengl")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PresentAWholeFrame, x11_own_choice, "x11", "")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PresentAWholeFrame, x11_opengl, "x11", "opengl")->Unit(benchmark::kMicrosecond);
 
 }   // namespace

@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and measures the windowed editor on a private X server (Xvfb,
-# 1280x1024, no window manager):
-#   - start to first frame: median of 5 starts, read through the measurement aid
-#     GRFEDIT_FIRST_FRAME_EXIT=<launch time in ns> (the SDL backend prints the time
-#     of its first present and ends there);
-#   - idle CPU over 10 s and CPU under motion (200 pointer moves a second for 5 s),
-#     as % of one core, from /proc/PID/stat;
+# Runs the benchmarks, then measures the windowed editor beside a bare SDL2 program
+# (bench/reference_window.cpp) in one run on a private X server: Xvfb 1280x1024x24
+# with -noreset (otherwise every start waits for the server to reset after the
+# previous client left), no window manager. Both are measured the same way, from
+# outside, by window_meter:
+#   - first frame: from just before the start to the first window content with more
+#     than one colour, median of 9 starts taken in turns;
+#   - idle CPU over 10 s, CPU while the pointer moves 200 and 1000 times a second
+#     (XTest, 5 s each), as % of one core, and presents a second while it moves;
+#   - input to screen: a pointer jump to the next change of the window (median, worst);
 #   - peak resident memory (VmHWM).
-# Goals: first frame < 100 ms, idle CPU < 0.5 %, peak RSS < 40 MB. Exits 1 if one is missed.
+# And the scripted runner's speed in script lines a second.
+# Goals: first frame <= 0.8x the reference's; CPU under motion <= 4 % at both rates
+# with presents at most the refresh; idle 0.00 %; peak RSS <= 14 MB; runner >= 300000
+# lines/s; input to screen within one refresh. Exits 1 if one is missed.
 set -u
 build=${1:-build-bench}
-editor=$build/grfedit
-bench=$build/grfedit_bench
-for p in "$editor" "$bench"; do
-  [ -x "$p" ] || { echo "run.sh: $p is missing; build with -DGRF_WITH_BENCH=ON first" >&2; exit 1; }
+for p in grfedit grfedit-script grfedit_bench reference_window window_meter; do
+  [ -x "$build/$p" ] || { echo "run.sh: $build/$p is missing; build with -DGRF_WITH_BENCH=ON first" >&2; exit 1; }
 done
-editor=$(realpath "$editor")
-bench=$(realpath "$bench")
+build=$(realpath "$build")
+editor=$build/grfedit
+reference=$build/reference_window
+meter=$build/window_meter
+refresh=60   # Xvfb's
 
 work=$(mktemp -d)
 xvfb_pid=""
-editor_pid=""
+running=""
 cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
+  [ -n "$running" ] && kill "$running" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -30,70 +37,111 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number to fd 3 when it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# The same plain environment for both programs, whatever the caller's session has.
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION XCOMPOSEFILE \
+  DBUS_SESSION_BUS_ADDRESS
 
 echo "== benchmarks"
-"$bench" --benchmark_min_time=0.2 || exit 1
+"$build/grfedit_bench" --benchmark_min_time=0.2 || exit 1
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-percent() { awk -v t="$1" -v s="$2" -v hz="$ticks" 'BEGIN { printf "%.2f", 100 * t / (s * hz) }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-echo "== start to first frame (5 starts)"
 mkdir -p "$work/play"
-times=()
-for _ in 1 2 3 4 5; do
-  line=$(cd "$work/play" && GRFEDIT_FIRST_FRAME_EXIT=$(date +%s%N) "$editor")
-  times+=("$(echo "$line" | awk '/first frame after/ { print $4 }')")
+cd "$work/play" || exit 1
+
+echo "== first frame: 9 starts each, in turns (after one start each to warm the caches)"
+"$meter" first-frame "$editor" >/dev/null
+"$meter" first-frame "$reference" >/dev/null
+: >"$work/first-editor"
+: >"$work/first-reference"
+for i in 1 2 3 4 5 6 7 8 9; do
+  # Each goes first in every other pair, so that a change of load hits both alike.
+  if [ $((i % 2)) -eq 1 ]; then
+    "$meter" first-frame "$editor" >>"$work/first-editor" || exit 1
+    "$meter" first-frame "$reference" >>"$work/first-reference" || exit 1
+  else
+    "$meter" first-frame "$reference" >>"$work/first-reference" || exit 1
+    "$meter" first-frame "$editor" >>"$work/first-editor" || exit 1
+  fi
 done
-echo "   ${times[*]} ms"
-first=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+echo "   grfedit:   $(awk '{ printf "%s ", $1 }' "$work/first-editor")ms"
+echo "   reference: $(awk '{ printf "%s ", $1 }' "$work/first-reference")ms"
+first_editor=$(median <"$work/first-editor")
+first_reference=$(median <"$work/first-reference")
+cpu_editor=$(awk '{ print $2 }' "$work/first-editor" | median)
+cpu_reference=$(awk '{ print $2 }' "$work/first-reference" | median)
 
-echo "== idle window for 10 s"
-(cd "$work/play" && exec "$editor") &
-editor_pid=$!
-sleep 1.5
-before=$(cpu_ticks "$editor_pid")
-sleep 10
-after=$(cpu_ticks "$editor_pid")
-idle=$(percent $((after - before)) 10)
+# Measures a running program through its window; sets $measured and $status.
+measure() {
+  "$1" &
+  running=$!
+  measured=$("$meter" measure "$running")
+  kill -TERM "$running"   # SDL turns it into a close request: the program's own way out
+  wait "$running"
+  status=$?
+  running=""
+}
+value() { echo "$1" | tr ' ' '\n' | awk -F= -v k="$2" '$1 == k { print $2 }'; }
 
-echo "== 200 pointer moves a second for 5 s"
-window=$(xdotool search --pid "$editor_pid" | head -n1)
-moves=()
-for i in $(seq 0 999); do
-  moves+=(mousemove --window "$window" $((200 + (i % 400))) $((150 + (i % 300))) sleep 0.005)
+echo "== grfedit: idle 10 s, motion 200/s and 1000/s for 5 s each, input to screen"
+measure "$editor"
+editor_status=$status
+e=$measured
+echo "   $e"
+echo "== reference: the same"
+measure "$reference"
+r=$measured
+echo "   $r"
+
+echo "== scripted runner: 200000 pointer moves on the file menu, the fastest of 3 runs"
+# Counted per second of the runner's own CPU time (user + system), which the other
+# work on a shared machine disturbs far less than the wall clock; the wall clock's
+# rate is shown beside it.
+awk 'BEGIN { for (i = 0; i < 200000; ++i) printf "mouse %d %d\n", 40 + i % 200, 30 + i % 150 }' >"$work/lines.txt"
+lines_per_second=0
+wall_lines_per_second=0
+script_status=0
+TIMEFORMAT='%R %U %S'
+for _ in 1 2 3; do
+  { time "$build/grfedit-script" "$work/lines.txt" >/dev/null 2>&1; } 2>"$work/time" || script_status=$?
+  read -r real user system <"$work/time"
+  rate=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%d", 200000 / (u + s > 0 ? u + s : 0.001) }')
+  wall=$(awk -v r="$real" 'BEGIN { printf "%d", 200000 / (r > 0 ? r : 0.001) }')
+  [ "$rate" -gt "$lines_per_second" ] && lines_per_second=$rate
+  [ "$wall" -gt "$wall_lines_per_second" ] && wall_lines_per_second=$wall
 done
-before=$(cpu_ticks "$editor_pid")
-start=$(date +%s%N)
-xdotool "${moves[@]}"
-elapsed=$(awk -v a="$start" -v b="$(date +%s%N)" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')
-after=$(cpu_ticks "$editor_pid")
-motion=$(percent $((after - before)) "$elapsed")
 
-rss=$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$editor_pid/status")
-kill -TERM "$editor_pid"   # SDL turns it into a close request: the program's own way out
-wait "$editor_pid"
-status=$?
-editor_pid=""
-
+period=$(awk -v hz="$refresh" 'BEGIN { printf "%.1f", 1000 / hz }')
 echo
-echo "| measure | value | goal |"
-echo "|---|---|---|"
-echo "| start to first frame (median of 5) | $first ms | < 100 ms |"
-echo "| idle CPU over 10 s | $idle % | < 0.5 % |"
-echo "| CPU under motion (${elapsed} s) | $motion % | - |"
-echo "| peak RSS | $rss MB | < 40 MB |"
-echo "| exit status after close | $status | 0 |"
+echo "| measure | grfedit | bare SDL2 reference | ratio | goal |"
+echo "|---|---|---|---|---|"
+echo "| first frame (median of 9) | $first_editor ms | $first_reference ms | $(ratio "$first_editor" "$first_reference") | ≤ 0.80 |"
+echo "| CPU used by the first frame (median) | $cpu_editor ms | $cpu_reference ms | $(ratio "$cpu_editor" "$cpu_reference") | - |"
+echo "| idle CPU over 10 s | $(value "$e" idle) % | $(value "$r" idle) % | - | 0.00 % |"
+echo "| CPU at 200 pointer moves/s | $(value "$e" cpu200) % | $(value "$r" cpu200) % | $(ratio "$(value "$e" cpu200)" "$(value "$r" cpu200)") | ≤ 4 % |"
+echo "| CPU at 1000 pointer moves/s | $(value "$e" cpu1000) % | $(value "$r" cpu1000) % | $(ratio "$(value "$e" cpu1000)" "$(value "$r" cpu1000)") | ≤ 4 % |"
+echo "| presents/s at 200, 1000 moves/s | $(value "$e" presents200), $(value "$e" presents1000) | $(value "$r" presents200), $(value "$r" presents1000) | - | ≤ $refresh |"
+echo "| input to screen, median (worst) | $(value "$e" latency) ($(value "$e" latency_max)) ms | $(value "$r" latency) ($(value "$r" latency_max)) ms | - | ≤ $period ms |"
+echo "| peak RSS | $(value "$e" rss) MB | $(value "$r" rss) MB | $(ratio "$(value "$e" rss)" "$(value "$r" rss)") | ≤ 14 MB |"
+echo "| scripted runner, lines per CPU second (wall clock) | $lines_per_second ($wall_lines_per_second) lines/s | - | - | ≥ 300000 |"
+echo "| exit status after close | $editor_status | - | - | 0 |"
 
 missed=0
-awk -v v="$first" 'BEGIN { exit !(v < 100) }' || { echo "MISSED: start to first frame"; missed=1; }
-awk -v v="$idle" 'BEGIN { exit !(v < 0.5) }' || { echo "MISSED: idle CPU"; missed=1; }
-awk -v v="$rss" 'BEGIN { exit !(v < 40) }' || { echo "MISSED: peak RSS"; missed=1; }
-[ "$status" -eq 0 ] || { echo "MISSED: exit status"; missed=1; }
+check() { awk "BEGIN { exit !($2) }" || { echo "MISSED: $1"; missed=1; }; }
+check "first frame" "$first_editor <= 0.8 * $first_reference"
+check "idle CPU" "$(value "$e" idle) == 0"
+check "CPU at 200 moves/s" "$(value "$e" cpu200) <= 4"
+check "CPU at 1000 moves/s" "$(value "$e" cpu1000) <= 4"
+check "presents at most the refresh" "$(value "$e" presents200) <= $refresh && $(value "$e" presents1000) <= $refresh"
+check "input to screen within one refresh" "$(value "$e" latency) <= $period"
+check "peak RSS" "$(value "$e" rss) <= 14"
+check "scripted runner speed" "$lines_per_second >= 300000"
+[ "$script_status" -eq 0 ] || { echo "MISSED: the scripted runner ended with status $script_status"; missed=1; }
+[ "$editor_status" -eq 0 ] || { echo "MISSED: exit status"; missed=1; }
 exit $missed

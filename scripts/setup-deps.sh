@@ -6,6 +6,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbench
           xvfb xdotool x11-utils xfonts-base xfonts-75dpi)
 # xfonts-base, xfonts-75dpi: the fonts of the message boxes that SDL draws on X (the
 # question before closing with unsaved edits, and its window test).
+# The window benchmarks' meter: XTest moves the pointer, DAMAGE sees the window change.
+packages+=(libxtst-dev libxdamage-dev)
 # Packaging (`make package`) and the package test: go-md2man writes the manual pages;
 # dpkg-dev and file let CPack find the libraries the programs need; lintian, man-db,
 # desktop-file-utils, appstream, shared-mime-info, libglib2.0-bin (gio) and

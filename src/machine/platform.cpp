@@ -1,5 +1,6 @@
 #include "machine/platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,97 @@ void Platform::FatalError(int code, const std::string& what) {
 }
 
 bool Platform::FrameChanged() const { return DacChanged || std::memcmp(Video, PresentedVideo, ScreenBytes) != 0; }
+
+namespace {
+
+// Changed pixels closer than this across (or in touching rows) belong to one box:
+// converting a few unchanged pixels costs less than one more box to show.
+constexpr int JoinGap = 16;
+
+uint64_t Word(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The first and last differing columns of one row (the row differs somewhere), by
+// comparing eight pixels at a time, then single pixels at the ends.
+struct Run {
+  int Left, Right;   // Right is one past the last changed pixel
+};
+
+int RunsOfRow(const uint8_t* now, const uint8_t* before, Run* runs, int maxRuns) {
+  int count = 0;
+  for (int x = 0; x < ScreenWidth; x += 8) {
+    if (Word(now + x) == Word(before + x)) continue;
+    int left = x;
+    while (now[left] == before[left]) ++left;
+    int right = x + 8;
+    while (now[right - 1] == before[right - 1]) --right;
+    if (count > 0 && left - runs[count - 1].Right <= JoinGap) {
+      runs[count - 1].Right = right;
+    } else if (count < maxRuns) {
+      runs[count++] = {left, right};
+    } else {
+      runs[count - 1].Right = right;
+    }
+  }
+  return count;
+}
+
+}   // namespace
+
+int Platform::ChangedBoxes(ScreenBox* boxes) const {
+  if (DacChanged) {
+    boxes[0] = {0, 0, ScreenWidth, ScreenHeight};
+    return 1;
+  }
+  int count = 0;
+  bool overflow = false;
+  ScreenBox all{ScreenWidth, ScreenHeight, 0, 0};
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint8_t* now = Video + y * ScreenWidth;
+    const uint8_t* before = PresentedVideo + y * ScreenWidth;
+    if (std::memcmp(now, before, ScreenWidth) == 0) continue;
+    Run runs[MaxChangedBoxes];
+    const int runCount = RunsOfRow(now, before, runs, MaxChangedBoxes);
+    for (int r = 0; r < runCount; ++r) {
+      const Run run = runs[r];
+      all = {std::min(all.Left, run.Left), std::min(all.Top, y), std::max(all.Right, run.Right), y + 1};
+      if (overflow) continue;
+      // A box that reached the row above and lies near this run grows by it.
+      ScreenBox* into = nullptr;
+      for (int b = 0; b < count; ++b) {
+        ScreenBox& box = boxes[b];
+        if (box.Bottom == y + 1 || box.Bottom == y) {
+          if (run.Left <= box.Right + JoinGap && run.Right >= box.Left - JoinGap) {
+            if (!into) {
+              into = &box;
+              box = {std::min(box.Left, run.Left), box.Top, std::max(box.Right, run.Right), y + 1};
+            } else {
+              // The run joins two boxes: the later one is folded into the first.
+              *into = {std::min(into->Left, box.Left), std::min(into->Top, box.Top),
+                       std::max(into->Right, box.Right), y + 1};
+              box = boxes[--count];
+              --b;
+            }
+          }
+        }
+      }
+      if (into) continue;
+      if (count == MaxChangedBoxes) {
+        overflow = true;
+        continue;
+      }
+      boxes[count++] = {run.Left, y, run.Right, y + 1};
+    }
+  }
+  if (overflow) {
+    boxes[0] = all;
+    return 1;
+  }
+  return count;
+}
 
 void Platform::MarkPresented() {
   std::memcpy(PresentedVideo, Video, ScreenBytes);

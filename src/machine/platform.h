@@ -23,6 +23,14 @@ constexpr int VideoSegmentBytes = 65536;
 constexpr uint8_t TextVideoMode = 0x03;   // the mode a DOS machine is found in
 constexpr uint8_t GraphicsVideoMode = 0x13;
 
+// A box of screen pixels: columns Left..Right-1 of rows Top..Bottom-1.
+struct ScreenBox {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const ScreenBox&) const = default;
+};
+// At most this many boxes describe what changed; more changes give one box around them all.
+constexpr int MaxChangedBoxes = 8;
+
 // What the user chose when asked before closing with unsaved edits.
 enum class CloseChoice { Save, Discard, Cancel };
 
@@ -130,6 +138,12 @@ class Platform {
   // True when the screen or the colour registers changed since the last call of
   // MarkPresented; backends use it to present only what changed.
   bool FrameChanged() const;
+  // Where the screen changed since the last MarkPresented: up to MaxChangedBoxes
+  // boxes around the changed pixels; the whole screen when a colour
+  // register changed (every pixel of that colour looks different). Returns the count,
+  // 0 when nothing changed. A pointer move gives two small boxes, or one where the
+  // old and the new place touch.
+  int ChangedBoxes(ScreenBox* boxes) const;
   void MarkPresented();
 
  protected:

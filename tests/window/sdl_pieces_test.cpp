@@ -53,6 +53,54 @@ TEST(ArgbTable, WidensSixBitComponentsAsTheDacShowsThem) {
   EXPECT_EQ(table[0] & 0xFFFFFF, 0u);
 }
 
+// The framebuffer path converts only changed boxes. Whatever boxes it is given, the
+// output must end up as the whole screen scaled at once: output pixel (x, y) of the
+// view shows screen pixel (x * 320 / W, y * 200 / H), and nothing outside is touched.
+TEST(ScaleBox, ChangedBoxesGiveTheSamePictureAsTheWholeScreen) {
+  struct Case {
+    int outW, outH;
+    bool square;
+  };
+  const Case cases[] = {{960, 720, false},  {1000, 700, false}, {333, 250, false}, {320, 200, false},
+                        {1280, 1024, true}, {641, 401, true},   {300, 180, true},  {2560, 1920, false}};
+  uint32_t table[256];
+  for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010101);
+  for (const Case& c : cases) {
+    const ViewRect view = FitScreen(c.outW, c.outH, c.square);
+    std::vector<int> columns(view.W);
+    for (int x = 0; x < view.W; ++x) columns[x] = x * ScreenWidth / view.W;
+    std::vector<uint8_t> screen(ScreenBytes);
+    for (int i = 0; i < ScreenBytes; ++i) screen[i] = static_cast<uint8_t>(i * 13 + i / ScreenWidth);
+    const uint32_t untouched = 0x12345678;
+    const int pitch = c.outW + 3;
+    std::vector<uint32_t> out(static_cast<size_t>(pitch) * c.outH, untouched);
+    ScaleBox(screen.data(), table, {0, 0, ScreenWidth, ScreenHeight}, view, columns.data(), out.data(), pitch, c.outW,
+             c.outH);
+    // A pointer-sized change and a one-pixel change at the far corner, shown as boxes.
+    const ScreenBox changes[] = {{101, 57, 111, 73}, {319, 199, 320, 200}, {0, 0, 1, 1}};
+    for (const ScreenBox& b : changes) {
+      for (int y = b.Top; y < b.Bottom; ++y)
+        for (int x = b.Left; x < b.Right; ++x) screen[y * ScreenWidth + x] ^= 0x5A;
+      const ViewRect written =
+          ScaleBox(screen.data(), table, b, view, columns.data(), out.data(), pitch, c.outW, c.outH);
+      EXPECT_GE(written.X, 0);
+      EXPECT_GE(written.Y, 0);
+      EXPECT_LE(written.X + written.W, c.outW);
+      EXPECT_LE(written.Y + written.H, c.outH);
+    }
+    int wrong = 0;
+    for (int y = 0; y < c.outH; ++y)
+      for (int x = 0; x < pitch; ++x) {
+        const bool inside = x < c.outW && x >= view.X && x < view.X + view.W && y >= view.Y && y < view.Y + view.H;
+        const uint32_t expected =
+            inside ? table[screen[(y - view.Y) * ScreenHeight / view.H * ScreenWidth + (x - view.X) * ScreenWidth / view.W]]
+                   : untouched;
+        wrong += out[static_cast<size_t>(y) * pitch + x] != expected;
+      }
+    EXPECT_EQ(wrong, 0) << c.outW << "x" << c.outH << (c.square ? " square" : " 4:3");
+  }
+}
+
 TEST(TranslateKey, GivesCharactersOrZeroAndThePcScanCode) {
   struct Case {
     const char* what;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <langinfo.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -20,12 +20,6 @@ namespace {
 
 constexpr int AspectWidth = 320;   // mode 0x13 fills a 4:3 monitor: 320x200 shown as 320x240
 constexpr int AspectHeight = 240;
-
-int64_t RealtimeNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // A GPU the X server can use shows up as a DRM render node. Without one, SDL's
 // OpenGL renderer runs on a software GL that costs far more memory and start-up time
@@ -40,12 +34,30 @@ bool HasRenderNode() {
 }
 
 bool PreferSoftwareRenderer() {
-  // A renderer named by the user (SDL_RENDER_DRIVER) is SDL's to honour.
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+  // A renderer named by the user (SDL_RENDER_DRIVER) is SDL's to honour; SDL's
+  // software renderer would only draw into the window's framebuffer, which the
+  // framebuffer path does itself at less cost.
+  if (const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return SDL_strcasecmp(named, "software") == 0;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) return true;
   if (std::strcmp(driver, "x11") == 0) return !HasRenderNode();
   return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// A new framebuffer is fresh shared memory: every page would fault on its first
+// write here and again on its first read by the X server. Asking the kernel for all
+// of its pages at once takes a fraction of that, and the server then maps them
+// many at a time. Only a hint: where the kernel cannot, the writes fault as before.
+void PrepareFramebuffer(const SDL_Surface* surface) {
+#ifdef MADV_POPULATE_WRITE
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  const auto start = reinterpret_cast<uintptr_t>(surface->pixels) & ~static_cast<uintptr_t>(page - 1);
+  const auto end = reinterpret_cast<uintptr_t>(surface->pixels) + static_cast<uintptr_t>(surface->h) * surface->pitch;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
 }
 
 // The window title is UTF-8 ("A.GRF \u2014 grfedit"); Xlib converts it by the character
@@ -97,18 +109,34 @@ void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, 
   }
 }
 
+ViewRect ScaleBox(const uint8_t* pixels, const uint32_t* table, const ScreenBox& box, const ViewRect& view,
+                  const int* columns, uint32_t* out, int pitch, int outWidth, int outHeight) {
+  // In view coordinates, cut to the output (a picture at a whole scale may be larger).
+  const int left = std::max(ScaledStart(box.Left, view.W, ScreenWidth), -view.X);
+  const int right = std::min(ScaledStart(box.Right, view.W, ScreenWidth), outWidth - view.X);
+  const int top = std::max(ScaledStart(box.Top, view.H, ScreenHeight), -view.Y);
+  const int bottom = std::min(ScaledStart(box.Bottom, view.H, ScreenHeight), outHeight - view.Y);
+  const int width = right - left;
+  if (width <= 0 || bottom <= top) return ViewRect{0, 0, 0, 0};
+  int y = top;
+  for (int sy = box.Top; sy < box.Bottom; ++sy) {
+    const int end = std::min(ScaledStart(sy + 1, view.H, ScreenHeight), bottom);
+    if (y >= end) continue;   // a picture less than 200 pixels high skips some rows
+    const uint8_t* row = pixels + sy * ScreenWidth;
+    uint32_t* first = out + static_cast<ptrdiff_t>(view.Y + y) * pitch + view.X + left;
+    for (int x = 0; x < width; ++x) first[x] = table[row[columns[left + x]]];
+    // The screen row's other output rows are copies of its first.
+    for (++y; y < end; ++y) {
+      std::memcpy(out + static_cast<ptrdiff_t>(view.Y + y) * pitch + view.X + left, first, width * sizeof(uint32_t));
+    }
+  }
+  return ViewRect{view.X + left, view.Y + top, width, bottom - top};
+}
+
 SdlPlatform::SdlPlatform() {
   Epoch = Clock::now();
   ButtonHoldUntil = Epoch;
   LastPresent = Epoch - Period;
-  // Measurement aid, read by this backend only: GRFEDIT_FIRST_FRAME_EXIT=<launch time
-  // in ns since the epoch, e.g. `date +%s%N`> prints the time from launch to the first
-  // presented frame and ends the process there. Any other value measures from here.
-  if (const char* value = std::getenv("GRFEDIT_FIRST_FRAME_EXIT")) {
-    ExitAfterFirstFrame = true;
-    const long long launch = std::atoll(value);
-    LaunchNanoseconds = launch > 1000000000000000LL ? launch : RealtimeNanoseconds();
-  }
 }
 
 SdlPlatform::~SdlPlatform() { Close(); }
@@ -121,6 +149,12 @@ bool SdlPlatform::Open() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
   const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
 #ifdef __linux__
+  // Two services this program never uses cost a fifth of the start-up: Xlib's input
+  // method parses the locale's whole Compose table (the name box takes letters and
+  // digits only), and libdbus forks a bus launcher when no session bus is named.
+  // The user's own settings stay as they are.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   // SDL would otherwise try Wayland without a compositor (which complains on stderr)
   // and end up on its invisible offscreen driver.
   if (!driverNamed && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
@@ -164,20 +198,28 @@ bool SdlPlatform::Open() {
 }
 
 bool SdlPlatform::CreateRenderer() {
-  Uint32 flags = 0;
   if (PreferSoftwareRenderer()) {
-    // Otherwise SDL may back the window's own framebuffer with OpenGL as well.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    flags = SDL_RENDERER_SOFTWARE;
+    // Otherwise SDL may back the window's own framebuffer with OpenGL; a user's own
+    // SDL_FRAMEBUFFER_ACCELERATION still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // SDL makes the framebuffer here: shared memory under X11.
+    if (SDL_GetWindowSurface(Window)) {
+      const SDL_Surface* surface = SDL_GetWindowSurface(Window);
+      if (surface->format->BytesPerPixel == 4) {
+        DirectFramebuffer = true;
+        return true;
+      }
+    }
   }
-  Renderer = SDL_CreateRenderer(Window, -1, flags);
-  if (!Renderer && flags == 0) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
   if (!Renderer) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   Texture =
       SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
   if (!Texture) return false;
   SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_NONE);
   return true;
 }
 
@@ -201,32 +243,132 @@ void SdlPlatform::Close() {
   Texture = nullptr;
   Renderer = nullptr;
   Window = nullptr;
+  Framebuffer = nullptr;
+  DirectFramebuffer = false;
   if (VideoStarted) SDL_Quit();
   VideoStarted = false;
 }
 
+void SdlPlatform::OutputSize(int* width, int* height) const {
+  *width = ScreenWidth;
+  *height = ScreenHeight;
+  if (Renderer) {
+    SDL_GetRendererOutputSize(Renderer, width, height);
+  } else if (Window) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(Window, width, height);
+#else
+    SDL_GetWindowSize(Window, width, height);
+#endif
+  }
+}
+
 ViewRect SdlPlatform::CurrentView() const {
-  int width = ScreenWidth, height = ScreenHeight;
-  if (Renderer) SDL_GetRendererOutputSize(Renderer, &width, &height);
+  int width = 0, height = 0;
+  OutputSize(&width, &height);
   return FitScreen(width, height, SquarePixels);
 }
 
 double SdlPlatform::PointsToPixels() const {
   int points = 0, pixels = 0, unused = 0;
-  if (!Window || !Renderer) return 1.0;
+  if (!Window) return 1.0;
   SDL_GetWindowSize(Window, &points, &unused);
-  SDL_GetRendererOutputSize(Renderer, &pixels, &unused);
+  OutputSize(&pixels, &unused);
   return points > 0 && pixels > 0 ? static_cast<double>(pixels) / points : 1.0;
 }
 
 void SdlPlatform::Present() {
+  if (DirectFramebuffer) {
+    PresentToFramebuffer();
+  } else {
+    PresentWithRenderer();
+  }
+  MarkPresented();
+  RedrawWanted = false;
+  LastPresent = Clock::now();
+}
+
+void SdlPlatform::PresentToFramebuffer() {
+  // The surface is SDL's until the window changes size; then SDL makes a new one.
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (!surface) return;
+  const ViewRect view = FitScreen(surface->w, surface->h, SquarePixels);
+  const bool whole = RedrawWanted || surface != Framebuffer || surface->w != FramebufferWidth ||
+                     surface->h != FramebufferHeight || view.X != FramebufferView.X || view.Y != FramebufferView.Y ||
+                     view.W != FramebufferView.W || view.H != FramebufferView.H;
+  if (whole) {
+    if (surface != Framebuffer) PrepareFramebuffer(surface);
+    Framebuffer = surface;
+    FramebufferWidth = surface->w;
+    FramebufferHeight = surface->h;
+    FramebufferView = view;
+    ColumnSource.resize(view.W);
+    for (int x = 0; x < view.W; ++x) ColumnSource[x] = x * ScreenWidth / view.W;
+  }
+  ScreenBox boxes[MaxChangedBoxes];
+  int count = 1;
+  if (whole) {
+    boxes[0] = {0, 0, ScreenWidth, ScreenHeight};
+  } else {
+    count = ChangedBoxes(boxes);
+  }
+  if (count == 0) return;
+
+  uint32_t table[256];
+  for (int i = 0; i < 256; ++i) {
+    const DacRegister c = DacRegisters()[i];
+    table[i] = SDL_MapRGB(surface->format, DacToEightBits(c.R), DacToEightBits(c.G), DacToEightBits(c.B));
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* pixels = static_cast<uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / 4;
+  SDL_Rect rects[MaxChangedBoxes];
+  for (int i = 0; i < count; ++i) {
+    const ViewRect r =
+        ScaleBox(VideoMemory(), table, boxes[i], view, ColumnSource.data(), pixels, pitch, surface->w, surface->h);
+    rects[i] = {r.X, r.Y, r.W, r.H};
+  }
+  if (whole) {
+    // The border around the picture is black.
+    const SDL_Rect border[4] = {{0, 0, surface->w, view.Y},
+                                {0, view.Y + view.H, surface->w, surface->h - view.Y - view.H},
+                                {0, view.Y, view.X, view.H},
+                                {view.X + view.W, view.Y, surface->w - view.X - view.W, view.H}};
+    for (const SDL_Rect& r : border)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(Window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(Window, rects, count);
+  }
+}
+
+void SdlPlatform::PresentWithRenderer() {
   if (!Renderer || !Texture) return;
   uint32_t table[256];
   BuildArgbTable(DacRegisters(), table);
-  void* texels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(Texture, nullptr, &texels, &pitch) == 0) {
-    ConvertScreen(VideoMemory(), table, static_cast<uint32_t*>(texels), pitch / 4);
+  // Only the changed part of the texture is converted and uploaded; the GPU draws
+  // the whole picture, since the back buffer holds nothing after a swap.
+  ScreenBox boxes[MaxChangedBoxes];
+  int count = 1;
+  if (RedrawWanted) {
+    boxes[0] = {0, 0, ScreenWidth, ScreenHeight};
+  } else {
+    count = ChangedBoxes(boxes);
+  }
+  for (int i = 0; i < count; ++i) {
+    const ScreenBox& b = boxes[i];
+    const SDL_Rect area{b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top};
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Texture, &area, &texels, &pitch) != 0) continue;
+    for (int y = 0; y < area.h; ++y) {
+      const uint8_t* row = VideoMemory() + (b.Top + y) * ScreenWidth + b.Left;
+      auto* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+      for (int x = 0; x < area.w; ++x) target[x] = table[row[x]];
+    }
     SDL_UnlockTexture(Texture);
   }
   const ViewRect view = CurrentView();
@@ -235,17 +377,6 @@ void SdlPlatform::Present() {
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, &target);
   SDL_RenderPresent(Renderer);
-  MarkPresented();
-  RedrawWanted = false;
-  LastPresent = Clock::now();
-
-  if (ExitAfterFirstFrame) {
-    const double ms = static_cast<double>(RealtimeNanoseconds() - LaunchNanoseconds) / 1e6;
-    std::printf("first frame after %.1f ms\n", ms);
-    std::fflush(stdout);
-    Close();
-    std::_Exit(0);
-  }
 }
 
 int SdlPlatform::PresentWhenDue() {
@@ -262,11 +393,18 @@ int SdlPlatform::PresentWhenDue() {
 }
 
 void SdlPlatform::WaitRetrace() {
-  // The queue is only moved along here (so the window stays responsive); the input
-  // stays queued for the next mouse or keyboard read, which must see every press.
-  SDL_PumpEvents();
-  const auto now = Clock::now();
-  const auto ticks = (now - Epoch) / Period + 1;
+  // The queue is only moved along here (so the window stays responsive), unless a
+  // mouse read has just done so; the input stays queued for the next mouse or
+  // keyboard read, which must see every press.
+  if (Clock::now() - LastLook >= std::chrono::milliseconds(1)) {
+    SDL_PumpEvents();
+    LastLook = Clock::now();
+  }
+  // What the program drew before this wait is shown now when a refresh period has
+  // passed since the last present (the first frame, a pointer move after a pause),
+  // not a whole wait later; otherwise at the retrace.
+  PresentWhenDue();
+  const auto ticks = (Clock::now() - Epoch) / Period + 1;
   std::this_thread::sleep_until(Epoch + ticks * Period);
   if (RedrawWanted || FrameChanged()) Present();
 }
@@ -297,7 +435,10 @@ void SdlPlatform::WaitEvent(bool forKeyboard) {
       continue;
     }
     // Wait without taking the event: the next read takes it with everything queued behind it.
-    if (SDL_WaitEventTimeout(nullptr, wait < 0 ? -1 : wait)) return;
+    if (SDL_WaitEventTimeout(nullptr, wait < 0 ? -1 : wait)) {
+      LastLook = Clock::now();   // SDL looked at the display to find it
+      return;
+    }
   }
 }
 
@@ -316,7 +457,16 @@ void SdlPlatform::ShowTitle() {
   std::string title = Title(Captured);
   if (!Utf8Titles) {
     // No UTF-8 to write the dash in: a plain one.
-    for (size_t at; (at = title.find("\u2014")) != std::string::npos;) title.replace(at, 3, "-");
+    const std::string dash = "\u2014";
+    std::string plain;
+    for (size_t from = 0;;) {
+      const size_t at = title.find(dash, from);
+      plain.append(title, from, at == std::string::npos ? std::string::npos : at - from);
+      if (at == std::string::npos) break;
+      plain += '-';
+      from = at + dash.size();
+    }
+    title = plain;
   }
   if (title != SDL_GetWindowTitle(Window)) SDL_SetWindowTitle(Window, title.c_str());
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The editor's PC shown in a desktop window through SDL2.
 //
-// The 320x200 byte screen goes through a 256-entry ARGB table into a streaming
-// texture and is scaled to the window with nearest-pixel sampling, 4:3 by default
-// as a VGA monitor showed mode 0x13. Waiting sleeps on the event queue; retrace
-// waits are paced by a clock at the display's refresh. The mouse driver's state
+// The 320x200 byte screen is scaled to the window with nearest-pixel sampling, 4:3
+// by default as a VGA monitor showed mode 0x13. Without a GPU it is converted
+// straight into the window's own framebuffer (shared memory under X11), and only
+// the boxes that changed since the last present are converted and shown; with a GPU
+// it goes through a streaming texture and SDL's accelerated renderer. Waiting sleeps
+// on the event queue; presents and retrace waits are paced at the display's refresh. The mouse driver's state
 // (units, ranges, ratio) is fed from host mouse motion, so the program's speed
 // settings keep their meaning.
 //
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "backends/common/key_table.h"
 #include "machine/platform.h"
@@ -41,6 +44,17 @@ ViewRect FitScreen(int width, int height, bool squarePixels);
 void BuildArgbTable(const DacRegister* dac, uint32_t* table);
 // Converts the 64000 shown screen bytes through `table`; `pitch` is in pixels.
 void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, int pitch);
+
+// The first output pixel of screen pixel `index` (of `count`) in a picture of
+// `length` output pixels: output pixel p shows screen pixel p * count / length.
+inline int ScaledStart(int index, int length, int count) { return (index * length + count - 1) / count; }
+
+// Converts one box of the screen through `table` into a 32-bit output of
+// `outWidth` x `outHeight` pixels (`pitch` in pixels) whose picture lies at `view`,
+// every output pixel showing the screen pixel under it; `columns` maps each column
+// of the view to its screen column. Returns the output rectangle it wrote.
+ViewRect ScaleBox(const uint8_t* pixels, const uint32_t* table, const ScreenBox& box, const ViewRect& view,
+                  const int* columns, uint32_t* out, int pitch, int outWidth, int outHeight);
 
 // Keys that do not type a character (Enter, Esc, cursor and function keys, Alt and
 // Ctrl combinations), from the SDL scancode and modifier state. Printable text comes
@@ -63,8 +77,10 @@ class SdlPlatform : public Platform {
   void WaitForInput() override;
   [[noreturn]] void ExitProgram(int status) override;
 
-  // Converts the screen and shows it in the window now (the benchmarks time this).
+  // Converts what changed and shows it in the window now (the benchmarks time this).
   void Present();
+  // True when the screen goes straight into the window's framebuffer.
+  bool DrawsIntoFramebuffer() const { return DirectFramebuffer; }
 
   CloseChoice AskBeforeClose(const std::string& fileName) override;
   void ShowMessage(const std::string& text) override;
@@ -79,6 +95,9 @@ class SdlPlatform : public Platform {
 
   void Close();
   bool CreateRenderer();
+  void PresentToFramebuffer();
+  void PresentWithRenderer();
+  void OutputSize(int* width, int* height) const;
   void ReadRefreshRate();
   // Presents when the frame changed and a refresh period has passed since the last
   // present; returns the milliseconds still to wait for that, or -1 when nothing waits.
@@ -110,6 +129,13 @@ class SdlPlatform : public Platform {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
+  // The framebuffer path: the window surface last drawn into, its size and the view
+  // in it, and for each window column of the view its screen column.
+  bool DirectFramebuffer = false;
+  SDL_Surface* Framebuffer = nullptr;
+  int FramebufferWidth = 0, FramebufferHeight = 0;
+  ViewRect FramebufferView;
+  std::vector<int> ColumnSource;
   bool VideoStarted = false;
   bool SquarePixels = false;
   bool Fullscreen = false;
@@ -133,8 +159,6 @@ class SdlPlatform : public Platform {
   Clock::duration Period = std::chrono::microseconds(16667);
   Clock::time_point Epoch;
   Clock::time_point LastPresent;
-
-  // Measurement aid (GRFEDIT_FIRST_FRAME_EXIT): print the time to the first frame and end.
-  bool ExitAfterFirstFrame = false;
-  int64_t LaunchNanoseconds = 0;
+  // When SDL last read the display's events.
+  Clock::time_point LastLook;
 };

@@ -43,8 +43,20 @@ bool SdlPlatform::TakeEvents(bool forKeyboard) {
   // never lags behind; events keep their order, so motion after a held-back button
   // change waits with it. The keyboard read does not look at the buttons and holds
   // nothing back.
+  // The program reads the mouse several times for each change it acts on, and every
+  // look at the display costs a dozen calls into the system. A read within a
+  // millisecond of the last look takes what is queued without looking again; the
+  // queue is emptied without looking again either (as SDL_PollEvent would).
+  const auto now = Clock::now();
+  if (now - LastLook >= std::chrono::milliseconds(1)) {
+    SDL_PumpEvents();
+    LastLook = now;
+  }
+  SDL_Event taken[32];
+  int count = 0;
+  while ((count = SDL_PeepEvents(taken, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+    Held.insert(Held.end(), taken, taken + count);
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Held.push_back(event);
   bool any = false;
   while (!Held.empty()) {
     event = Held.front();
