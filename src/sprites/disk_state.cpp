@@ -1,7 +1,7 @@
 #include "sprites/disk_state.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
@@ -30,11 +30,14 @@ bool FileHoldsCurrentBank(const std::string& name) {
   // Only a look: it reads through the standard library rather than the file
   // services, so that it never fails a save and never counts as one of the save's
   // own calls. Anything it cannot read is simply not the same.
-  std::ifstream in(name, std::ios::binary);
+  // (C stdio, not iostreams: the browser edition stays small without them.)
+  std::FILE* in = std::fopen(name.c_str(), "rb");
   if (!in) return false;
   // One byte more than the layout, to see a longer file.
-  in.read(reinterpret_cast<char*>(Scratch), sizeof Scratch);
-  if (in.bad() || in.gcount() != SpriteFileSize) return false;
+  const size_t got = std::fread(Scratch, 1, sizeof Scratch, in);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed || got != SpriteFileSize) return false;
   static uint8_t current[SpriteFileSize];
   EncodeCurrentBank(current);
   return std::memcmp(current, Scratch, SpriteFileSize) == 0;
