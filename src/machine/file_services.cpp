@@ -263,10 +263,17 @@ bool CurrentFolderIsGone() {
 
 std::string TemporaryName(const std::string& prefix) {
   static std::mt19937_64 random{std::random_device{}()};
-  char suffix[48];
-  std::snprintf(suffix, sizeof suffix, "%ld.%08llx", static_cast<long>(::getpid()),
-                static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
-  return prefix + suffix;
+  // The process id in decimal, a dot and 8 lowercase hex digits of chance, written
+  // by hand: printf would be the only user of its formatting in the browser edition.
+  std::string digits;
+  for (unsigned long id = static_cast<unsigned long>(::getpid());; id /= 10) {
+    digits.insert(digits.begin(), static_cast<char>('0' + id % 10));
+    if (id < 10) break;
+  }
+  std::string name = prefix + digits + '.';
+  const auto chance = static_cast<uint32_t>(random() & 0xFFFFFFFFu);
+  for (int shift = 28; shift >= 0; shift -= 4) name += "0123456789abcdef"[(chance >> shift) & 0xF];
+  return name;
 }
 
 bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name) {

@@ -160,7 +160,13 @@ TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseOfEndedProces
   const std::string a = TemporaryName("A.$$$.");
   const std::string b = TemporaryName("A.$$$.");
   EXPECT_NE(a, b);
-  EXPECT_EQ(a.rfind("A.$$$." + std::to_string(::getpid()) + ".", 0), 0u) << a;
+  // The prefix, the process id in decimal, a dot and 8 lowercase hex digits.
+  for (const std::string& name : {a, b}) {
+    const std::string head = "A.$$$." + std::to_string(::getpid()) + ".";
+    EXPECT_EQ(name.rfind(head, 0), 0u) << name;
+    EXPECT_EQ(name.size(), head.size() + 8) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", head.size()), std::string::npos) << name;
+  }
   // A process that has ended: a child that exits at once.
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
