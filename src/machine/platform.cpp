@@ -50,12 +50,12 @@ void Platform::SetFileState(const std::string& fileName, bool unsaved) {
   FileStateChanged();
 }
 
-std::string Platform::Title(bool captured) const {
+std::string Platform::Title(bool captured, const char* releaseKey) const {
   std::string title;
   if (Unsaved) title += "*";
   if (!FileName.empty()) title += FileName + " \u2014 ";
   title += "grfedit";
-  if (captured) title += " \u2014 Ctrl+F10 releases the mouse";
+  if (captured) title += std::string(" \u2014 ") + releaseKey + " releases the mouse";
   return title;
 }
 

@@ -111,8 +111,9 @@ class Platform {
   const std::string& OpenFileName() const { return FileName; }
   bool HasUnsavedEdits() const { return Unsaved; }
   // The title that tells it: "HEROES.GRF — grfedit", "*HEROES.GRF — grfedit" with
-  // unsaved edits, "grfedit" with no file; `captured` adds how to free the mouse.
-  std::string Title(bool captured) const;
+  // unsaved edits, "grfedit" with no file; `captured` adds how to free the mouse,
+  // with `releaseKey` (the window's Ctrl+F10, the page's Esc).
+  std::string Title(bool captured, const char* releaseKey = "Ctrl+F10") const;
 
   // Asks whether to save the unsaved edits of `fileName` before closing. Backends
   // without a way to ask discard them, as closing always did.

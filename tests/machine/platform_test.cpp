@@ -45,6 +45,7 @@ TEST(PlatformTitle, NamesTheFileMarksUnsavedEditsAndTheCapture) {
   machine.SetFileState("HEROES.GRF", true);
   EXPECT_EQ(machine.Title(false), "*HEROES.GRF \u2014 grfedit");
   EXPECT_EQ(machine.Title(true), "*HEROES.GRF \u2014 grfedit \u2014 Ctrl+F10 releases the mouse");
+  EXPECT_EQ(machine.Title(true, "Esc"), "*HEROES.GRF \u2014 grfedit \u2014 Esc releases the mouse");
   machine.SetFileState("HEROES.GRF", true);
   EXPECT_EQ(machine.Changes, 2) << "only changes are passed on";
 }

@@ -1,6 +1,7 @@
 // The browser edition in headless Chromium, driven through the DevTools protocol:
 // the canvas against the native scripted runner's dumps of the same steps, files
-// kept across a reload, upload, download, refused uploads, delete, screenshot, QUIT.
+// kept across a reload, upload, download, refused uploads, delete, the title, undo and
+// redo, the question before leaving with unsaved edits, screenshot, QUIT.
 //
 // usage: node browser_test.js WEB_DIR NATIVE_RUNNER SAMPLES_DIR
 // With GRF_WEB_TEST_SHOTS=FOLDER a canvas that differs is written there as PNG
@@ -138,6 +139,32 @@ async function folderFile(page, name) {
   return bytes === null ? null : Buffer.from(bytes, 'base64');
 }
 
+// Every file of the page's folder, name -> bytes.
+async function allFolderFiles(page) {
+  const names = await page.evaluate(function () {
+    return Module.FS.readdir('/grf').filter(function (n) { return Module.FS.isFile(Module.FS.stat('/grf/' + n).mode); });
+  });
+  const files = {};
+  for (const name of names) files[name] = await folderFile(page, name);
+  return files;
+}
+
+async function waitForTitle(page, expected) {
+  try {
+    await page.waitForFunction(function (t) { return document.title === t; }, { timeout: 5000 }, expected);
+  } catch (e) {
+    assert.strictEqual(await page.title(), expected, 'the page title');
+  }
+}
+
+async function ctrlKey(page, key, shift) {
+  await page.keyboard.down('Control');
+  if (shift) await page.keyboard.down('Shift');
+  await page.keyboard.press(key);
+  if (shift) await page.keyboard.up('Shift');
+  await page.keyboard.up('Control');
+}
+
 async function listedFiles(page) {
   return page.$$eval('#files option', function (options) { return options.map(function (o) { return o.value; }); });
 }
@@ -184,7 +211,17 @@ async function main() {
   const page = await session.browser.newPage();
   const problems = [];
   page.on('pageerror', function (error) { problems.push(error.message); });
-  page.on('dialog', function (dialog) { dialog.accept(); });
+  // Questions before leaving the page are noted and, while `stayOnLeaving`, answered
+  // with Stay; every other question is answered yes.
+  const leaveQuestions = [];
+  let stayOnLeaving = false;
+  page.on('dialog', function (dialog) {
+    if (dialog.type() === 'beforeunload') {
+      leaveQuestions.push(dialog.type());
+      if (stayOnLeaving) return dialog.dismiss();
+    }
+    return dialog.accept();
+  });
 
   // The steps on the menu and in the editor, as the scripted runner plays them.
   const hover = 'mouse 40 37';
@@ -382,6 +419,67 @@ async function main() {
       await openPage(page, url);
       assert.ok((await folderFile(page, 'KEYS1.GRF')).equals(native.files['KEYS1.GRF']), 'the stored KEYS1.GRF is the painted one');
       assert.ok((await folderFile(page, 'KEYS1.BAK')).equals(before), 'KEYS1.BAK is the first save');
+    });
+
+    await step('the title tells the file and unsaved edits; Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo', async function () {
+      // On the menu after a reload: the file the menu has loaded, nothing unsaved.
+      await page.waitForFunction(function () { return /^[A-Z0-9]{1,8}\.GRF \u2014 grfedit$/.test(document.title); },
+                                 { timeout: 5000 });
+      const files = await allFolderFiles(page);
+      const open = 'mouse 40 37\nclick 40 37\nmouse 60 135\nclick 60 135\nwait 10\nclick 296 94';
+      await clickAt(page, 40, 37);
+      await sleep(100);
+      await clickAt(page, 60, 135);
+      await sleep(200);
+      await clickAt(page, 296, 94);
+      await sleep(100);
+      await moveTo(page, 100, 120);
+      const before = runNative(files, open + '\nmouse 100 120').rgb;
+      await expectCanvas(page, before, 'the editor before painting');
+      const name = (await page.title()).replace(/ \u2014 grfedit$/, '');
+      assert.ok(/^[A-Z0-9]{1,8}\.GRF$/.test(name), 'the title names the open file: ' + await page.title());
+      await page.mouse.down();
+      await page.mouse.up();
+      const painted = runNative(files, open + '\nclick 100 120\nwait 10').rgb;
+      await expectCanvas(page, painted, 'the editor after painting');
+      assert.ok(differingPixels(before, painted), 'the paint changed the screen');
+      await waitForTitle(page, '*' + name + ' \u2014 grfedit');
+      await ctrlKey(page, 'z');
+      await expectCanvas(page, before, 'Ctrl+Z');
+      // Back at the bank as it is on disk: no marker.
+      await waitForTitle(page, name + ' \u2014 grfedit');
+      await ctrlKey(page, 'y');
+      await expectCanvas(page, painted, 'Ctrl+Y');
+      await waitForTitle(page, '*' + name + ' \u2014 grfedit');
+      await ctrlKey(page, 'z');
+      await expectCanvas(page, before, 'Ctrl+Z again');
+      await ctrlKey(page, 'z', true);
+      await expectCanvas(page, painted, 'Ctrl+Shift+Z');
+      // The page holds the mouse: the title says how to get it back on the page.
+      await page.evaluate(function () { document.getElementById('canvas').requestPointerLock(); });
+      await page.waitForFunction(function () { return document.pointerLockElement !== null; });
+      await waitForTitle(page, '*' + name + ' \u2014 grfedit \u2014 Esc releases the mouse');
+      await page.evaluate(function () { document.exitPointerLock(); });
+      await waitForTitle(page, '*' + name + ' \u2014 grfedit');
+    });
+
+    await step('leaving the page with unsaved edits asks first, and not after SAVE', async function () {
+      const name = (await page.title()).replace(/^\*/, '').replace(/ \u2014 grfedit$/, '');
+      leaveQuestions.length = 0;
+      stayOnLeaving = true;
+      page.evaluate(function () { location.reload(); }).catch(function () {});
+      for (let i = 0; i < 100 && leaveQuestions.length === 0; i++) await sleep(50);
+      stayOnLeaving = false;
+      assert.deepStrictEqual(leaveQuestions, ['beforeunload'], 'a reload with unsaved edits asks');
+      await sleep(300);
+      // Answered with Stay: the edits are still there, and SAVE keeps them.
+      await waitForTitle(page, '*' + name + ' \u2014 grfedit');
+      await clickAt(page, 290, 43);
+      await waitForTitle(page, name + ' \u2014 grfedit');
+      const saved = await folderFile(page, name);
+      await openPage(page, url);
+      assert.deepStrictEqual(leaveQuestions, ['beforeunload'], 'a reload after SAVE does not ask');
+      assert.ok((await folderFile(page, name)).equals(saved), name + ' is kept as saved');
     });
 
     await step('the screenshot is the canvas as a PNG', async function () {

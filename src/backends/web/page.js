@@ -18,7 +18,7 @@
     'Enter', 'NumpadEnter', 'Escape', 'Backspace', 'Tab'];
   const HostModLeftAlt = 1, HostModCtrl = 2, HostModShift = 4;
   // Event records for the program (platform_web.h): type, A, B, C.
-  const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6;
+  const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6, LockTaken = 7;
 
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
@@ -43,6 +43,7 @@
   let lastPointer = '';
   let buttonsDown = 0;
   let leftAltDown = false;
+  let unsaved = false;        // the bank holds edits that are not in the folder
 
   // Figures for bench/web_bench.js.
   const stats = { firstFrame: 0, presents: 0, presentsInOneFrame: 0, lastPresentFrame: -1 };
@@ -82,6 +83,11 @@
       storing = done;
       done.then(refreshList);
       return done;
+    },
+    // The window's title: the file, a marker for unsaved edits, how to free the mouse.
+    title: function (text, edited) {
+      document.title = text;
+      unsaved = !!edited;
     },
     fatal: function (text) { fatalText = text; },
     end: function (status) { showEnd(fatalText || 'grfedit has ended \u2014 reload to start again'); }
@@ -212,7 +218,9 @@
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   document.addEventListener('pointerlockchange', function () {
     screen.classList.toggle('pointer', !locked());
-    if (!locked()) {
+    if (locked()) {
+      post([LockTaken, 0, 0, 0]);
+    } else {
       lastPointer = '';
       buttonsDown = 0;
       post([LockLost, 0, 0, 0]);
@@ -252,9 +260,19 @@
     if (hostKey < 0 && character === 0) return;
     const modifiers = (leftAltDown && event.altKey ? HostModLeftAlt : 0) | (event.ctrlKey ? HostModCtrl : 0) |
                       (event.shiftKey ? HostModShift : 0);
-    // The browser's own Ctrl shortcuts (reload, new tab, ...) stay the browser's.
-    if (!event.ctrlKey && !event.metaKey) event.preventDefault();
+    // The browser's own Ctrl shortcuts (reload, new tab, ...) stay the browser's,
+    // but for undo and redo (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), which are the program's.
+    const editKey = event.ctrlKey && !event.altKey && !event.metaKey && (event.code === 'KeyZ' || event.code === 'KeyY');
+    if (editKey || (!event.ctrlKey && !event.metaKey)) event.preventDefault();
     post([Key, hostKey, modifiers, character]);
+  });
+
+  // Leaving the page (reload, closing the tab, another address) with unsaved edits
+  // asks first, as closing the window does; the browser words the question.
+  window.addEventListener('beforeunload', function (event) {
+    if (!unsaved || ended) return;
+    event.preventDefault();
+    event.returnValue = '';
   });
 
   // --- The sprite folder -------------------------------------------------------------

@@ -17,6 +17,7 @@ void grf_web_wait_frame();
 void grf_web_wait_event(int timeoutMilliseconds);
 int grf_web_take_event(WebEvent* event);
 void grf_web_fatal(const char* text);
+void grf_web_title(const char* title, int unsaved);
 void grf_web_end(int status);
 }
 
@@ -143,8 +144,19 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
     case WebEventLockLost:
       RestMickeysX = RestMickeysY = 0;
       HandleButton(Driver.Buttons, false);
+      Captured = false;
+      ShowTitle();
+      return;
+    case WebEventLockTaken:
+      Captured = true;
+      ShowTitle();
       return;
     case WebEventKey: {
+      // The edit commands are taken whenever they come; other keys only when the
+      // program reads the keyboard.
+      if ((event.B & HostModCtrl) != 0 && (event.B & HostModLeftAlt) == 0 && event.A >= HostKeyA &&
+          event.A <= HostKeyZ && TakeCtrlKey(static_cast<char>('A' + (event.A - HostKeyA)), (event.B & HostModShift) != 0))
+        return;
       if (!forKeyboard) return;
       const KeyCode key = TranslateKeyPress(event.A, event.B, event.C);
       for (int i = 0; i < key.Count; ++i) Keys.push_back(key.Bytes[i]);
@@ -190,6 +202,10 @@ uint8_t WebPlatform::ReadKey() {
     grf_web_wait_event(-1);
   }
 }
+
+void WebPlatform::FileStateChanged() { ShowTitle(); }
+
+void WebPlatform::ShowTitle() { grf_web_title(Title(Captured, "Esc").c_str(), HasUnsavedEdits() ? 1 : 0); }
 
 void WebPlatform::ShowFatalMessage(const std::string& text) { grf_web_fatal(text.c_str()); }
 

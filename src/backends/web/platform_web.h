@@ -10,7 +10,10 @@
 // browser meanwhile, so an idle page uses no CPU).
 //
 // The page (page.js) turns browser events into the WebEvent records below; keys go
-// through the shared key table. The current folder is a sprite folder kept in the
+// through the shared key table; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the edit commands,
+// as in the window. The page's title is the window's title (on the page Esc gives
+// the mouse back), and the page asks before it is left while the bank holds unsaved
+// edits. The current folder is a sprite folder kept in the
 // browser's IndexedDB; every rename (the end of every save) writes it through.
 //
 // Only the web backend's own files include this header.
@@ -29,7 +32,8 @@ enum WebEventType : int32_t {
   WebEventButton = 3,         // A: button bit (1 left, 2 right, 4 middle), B: 1 down / 0 up
   WebEventLockLost = 4,       // the page gave the mouse back (Esc, focus lost)
   WebEventKey = 5,            // A: HostKey or -1, B: HostMod bits, C: character typed or 0
-  WebEventFolderChanged = 6   // files were uploaded, deleted or loaded from storage
+  WebEventFolderChanged = 6,  // files were uploaded, deleted or loaded from storage
+  WebEventLockTaken = 7       // the page holds the mouse (Pointer Lock)
 };
 struct WebEvent {
   int32_t Type = WebEventNone;
@@ -51,6 +55,7 @@ class WebPlatform : public Platform {
  protected:
   void PumpEvents() override;
   void ShowFatalMessage(const std::string& text) override;
+  void FileStateChanged() override;
 
  private:
   // Converts the rows that changed, when any did, and hands them to the page, which
@@ -65,6 +70,8 @@ class WebPlatform : public Platform {
   bool ChangesButtons(const WebEvent& event) const;
   void HandleEvent(const WebEvent& event, bool forKeyboard);
   void HandleButton(int bit, bool down);
+  // Hands the title and whether to ask before leaving to the page.
+  void ShowTitle();
 
   std::deque<WebEvent> Held;
   std::deque<uint8_t> Keys;
@@ -74,5 +81,6 @@ class WebPlatform : public Platform {
   uint8_t ShownPixels[ScreenBytes] = {};
   DacRegister ShownDac[256] = {};
   bool ShownAnything = false;
+  bool Captured = false;
   alignas(16) uint32_t Rgba[ScreenBytes] = {};
 };

@@ -26,6 +26,9 @@ mergeInto(LibraryManager.library, {
       Module['grfPage'].store().then(function (stored) { wakeUp(stored ? 0 : 1); });
     });
   },
+  grf_web_title: function (title, unsaved) {
+    Module['grfPage'].title(UTF8ToString(title), unsaved);
+  },
   grf_web_fatal: function (text) {
     Module['grfPage'].fatal(UTF8ToString(text));
   },
