@@ -82,3 +82,17 @@ web-bench: web
 clean: web-clean
 web-clean:
 	rm -rf $(WEB)
+
+# Fuzzing: `make fuzz` builds the libFuzzer targets (sprite-file reader, script parser,
+# PNG sheet import) with clang in build-fuzz/ and runs each briefly on its corpus.
+FUZZ_BUILD := build-fuzz
+
+.PHONY: fuzz fuzz-clean
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGRF_WITH_FUZZ=ON -DGRF_WITH_SDL=OFF -DGRF_WITH_TESTS=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -L fuzz
+
+clean: fuzz-clean
+fuzz-clean:
+	rm -rf $(FUZZ_BUILD)
