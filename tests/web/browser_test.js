@@ -480,6 +480,15 @@ async function main() {
       await openPage(page, url);
       assert.deepStrictEqual(leaveQuestions, ['beforeunload'], 'a reload after SAVE does not ask');
       assert.ok((await folderFile(page, name)).equals(saved), name + ' is kept as saved');
+      // Undo and redo are the program's keys, not the browser's; its other Ctrl keys stay its own.
+      const prevented = await page.evaluate(function () {
+        return [['KeyZ', false], ['KeyY', false], ['KeyZ', true], ['KeyR', false]].map(function (k) {
+          const event = new KeyboardEvent('keydown', { code: k[0], key: k[0].slice(3).toLowerCase(), ctrlKey: true,
+                                                       shiftKey: k[1], bubbles: true, cancelable: true });
+          return !document.getElementById('canvas').dispatchEvent(event);
+        });
+      });
+      assert.deepStrictEqual(prevented, [true, true, true, false], 'Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+R prevented');
     });
 
     await step('the screenshot is the canvas as a PNG', async function () {
