@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "backends/sdl/platform_sdl.h"
@@ -92,9 +93,9 @@ TEST(ScaleBox, ChangedBoxesGiveTheSamePictureAsTheWholeScreen) {
     for (int y = 0; y < c.outH; ++y)
       for (int x = 0; x < pitch; ++x) {
         const bool inside = x < c.outW && x >= view.X && x < view.X + view.W && y >= view.Y && y < view.Y + view.H;
-        const uint32_t expected =
-            inside ? table[screen[(y - view.Y) * ScreenHeight / view.H * ScreenWidth + (x - view.X) * ScreenWidth / view.W]]
-                   : untouched;
+        const uint32_t expected = inside ? table[screen[(y - view.Y) * ScreenHeight / view.H * ScreenWidth +
+                                                        (x - view.X) * ScreenWidth / view.W]]
+                                         : untouched;
         wrong += out[static_cast<size_t>(y) * pitch + x] != expected;
       }
     EXPECT_EQ(wrong, 0) << c.outW << "x" << c.outH << (c.square ? " square" : " 4:3");
@@ -135,6 +136,47 @@ TEST(TranslateKey, GivesCharactersOrZeroAndThePcScanCode) {
       EXPECT_EQ(k.Bytes[1], c.second) << c.what;
     }
   }
+}
+
+}   // namespace
+
+namespace {
+
+// A press that comes in the same instant as the move onto a button must reach the
+// program as a change of its own: the program takes the first read of each wait as
+// how things are, so a press shown with the move could be taken as such and lost.
+TEST(HeldButtons, APressWithTheMoveOntoAButtonComesThreeReadsAfterTheMove) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  auto machine = std::make_unique<SdlPlatform>();
+  ASSERT_TRUE(machine->Open());
+  int width = 0, height = 0;
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  if (window) SDL_GetWindowSize(window, &width, &height);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = width / 2;
+  move.motion.y = height / 2;
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.x = width / 2;
+  press.button.y = height / 2;
+  ASSERT_EQ(SDL_PushEvent(&move), 1);
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+
+  uint16_t buttons = 0, x = 0, y = 0;
+  machine->MouseGetState(&buttons, &x, &y);
+  EXPECT_NE(x, 0) << "the move is taken at once";
+  EXPECT_EQ(buttons, 0) << "the press is not shown with the move";
+  int readsWithoutPress = 1;
+  while (buttons == 0 && readsWithoutPress < 100) {
+    SDL_Delay(20);   // past the hold of two refreshes
+    machine->MouseGetState(&buttons, &x, &y);
+    if (buttons == 0) ++readsWithoutPress;
+  }
+  EXPECT_EQ(buttons, 1);
+  EXPECT_GE(readsWithoutPress, 3);
 }
 
 }   // namespace

@@ -426,9 +426,9 @@ void SdlPlatform::WaitEvent(bool forKeyboard) {
     const int wait = PresentWhenDue();
     if (!Held.empty()) {
       // Only a held-back button change waits here. Until the program has read the
-      // buttons twice it must go on reading; after that the change is due when its
-      // hold ends.
-      if (forKeyboard || ReadsSinceButtonChange < 2 || Clock::now() >= ButtonHoldUntil) return;
+      // mouse as it is often enough it must go on reading; after that the change is
+      // due when its hold ends.
+      if (forKeyboard || ReadsSinceMouseChange < ReadsBeforeButtonChange || Clock::now() >= ButtonHoldUntil) return;
       auto until = ButtonHoldUntil;
       if (wait >= 0) until = std::min(until, Clock::now() + std::chrono::milliseconds(wait));
       std::this_thread::sleep_until(until);

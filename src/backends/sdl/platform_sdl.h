@@ -149,9 +149,10 @@ class SdlPlatform : public Platform {
   std::deque<uint8_t> Keys;
   // Events taken from SDL but not yet handed on: a button change held back.
   std::deque<SDL_Event> Held;
-  // Reads of the mouse since the buttons last changed, and the time before which
-  // they may not change again.
-  int ReadsSinceButtonChange = 2;
+  // Reads of the mouse since its position or buttons last changed, and the time
+  // before which the buttons may not change again.
+  static constexpr int ReadsBeforeButtonChange = 3;
+  int ReadsSinceMouseChange = ReadsBeforeButtonChange;
   Clock::time_point ButtonHoldUntil;
   // Host motion not yet turned into whole mickeys.
   double RestMickeysX = 0, RestMickeysY = 0;

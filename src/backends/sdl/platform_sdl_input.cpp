@@ -9,17 +9,22 @@
 
 void SdlPlatform::PumpEvents() {
   TakeEvents(false);
-  // This read shows the program the buttons as they are now.
-  if (ReadsSinceButtonChange < 2) ++ReadsSinceButtonChange;
+  // This read shows the program the mouse as it is now.
+  if (ReadsSinceMouseChange < ReadsBeforeButtonChange) ++ReadsSinceMouseChange;
 }
 
-// A button change is handed on only after the state before it has been read twice
-// and has lasted two refreshes. The program looks at the buttons in pairs of reads
-// (it waits for a change, then reads again and acts), and a click from a fast hand,
-// a touchpad tap or a tool arrives as a press and a release at the same moment:
-// without the hold the release would overtake the press between those two reads and
-// the click would be lost. A real mouse click lasts longer than the hold anyway.
-bool SdlPlatform::ButtonChangeDue() const { return ReadsSinceButtonChange >= 2 && Clock::now() >= ButtonHoldUntil; }
+// A button change is handed on only after the mouse as it was before it (position
+// and buttons) has been read three times, and the buttons have lasted two refreshes.
+// The program looks at the mouse in runs of reads: it waits for a change, reads
+// again and acts, and its next wait takes its first read as how things are. A click
+// from a fast hand, a touchpad tap or a tool arrives as a press and a release at the
+// same moment, often in the same instant as the move onto the button: without the
+// hold the release would overtake the press, or the press would be taken with the
+// move as how things are, and the click would be lost. A real mouse click lasts
+// longer than the hold anyway.
+bool SdlPlatform::ButtonChangeDue() const {
+  return ReadsSinceMouseChange >= ReadsBeforeButtonChange && Clock::now() >= ButtonHoldUntil;
+}
 
 uint16_t MouseButtonBit(int button) {
   // Any button counts as down for the program: bit 1 left, 2 right, 4 middle.
@@ -60,10 +65,24 @@ bool SdlPlatform::TakeEvents(bool forKeyboard) {
   bool any = false;
   while (!Held.empty()) {
     event = Held.front();
-    if (!forKeyboard && ChangesButtons(event) && !ButtonChangeDue()) break;
+    if (!forKeyboard && ChangesButtons(event)) {
+      // The first click acts where the host cursor is: the move there is a change
+      // of its own, which the program sees before the press.
+      if (event.type == SDL_MOUSEBUTTONDOWN && !Captured) {
+        const uint16_t x = Driver.X, y = Driver.Y;
+        FollowHostPointer(event.button.x, event.button.y);
+        if (Driver.X != x || Driver.Y != y) {
+          ReadsSinceMouseChange = 0;
+          any = true;
+        }
+      }
+      if (!ButtonChangeDue()) break;
+    }
     Held.pop_front();
     any = true;
+    const uint16_t x = Driver.X, y = Driver.Y;
     HandleEvent(event, forKeyboard);
+    if (Driver.X != x || Driver.Y != y) ReadsSinceMouseChange = 0;
   }
   return any;
 }
@@ -198,7 +217,7 @@ void SdlPlatform::HandleButton(int button, bool down, int x, int y) {
     Driver.Buttons = static_cast<uint16_t>(Driver.Buttons & ~bit);
   }
   if (Driver.Buttons != before) {
-    ReadsSinceButtonChange = 0;
+    ReadsSinceMouseChange = 0;
     ButtonHoldUntil = Clock::now() + 2 * Period;
   }
 }
