@@ -19,7 +19,8 @@ void Draw(SDL_Texture* texture, int pointerX, int pointerY) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
     for (int x = 0; x < Width; ++x) {
       const bool pointer = x >= pointerX && x < pointerX + 10 && y >= pointerY && y < pointerY + 16;
-      row[x] = pointer ? 0xFFFFFFFFu : 0xFF000000u | static_cast<uint32_t>(((x / 8) * 9 + (y / 8) * 31) & 0xFF) * 0x0101u;
+      row[x] =
+          pointer ? 0xFFFFFFFFu : 0xFF000000u | static_cast<uint32_t>(((x / 8) * 9 + (y / 8) * 31) & 0xFF) * 0x0101u;
     }
   }
   SDL_UnlockTexture(texture);

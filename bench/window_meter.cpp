@@ -15,8 +15,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -120,8 +120,8 @@ int FirstFrame(char** program) {
     return 1;
   }
   // Then the CPU time the program had used by then, and its page faults.
-  const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  const double cpu =
+      (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   std::printf("%.1f %.1f %ld\n", shown, cpu, usage.ru_minflt + usage.ru_majflt);
   return 0;
 }
@@ -322,9 +322,10 @@ int Measure(pid_t pid) {
   meter.Motion(200, 5, &cpu200, &presents200);
   meter.Motion(1000, 5, &cpu1000, &presents1000);
   meter.InputToScreen(&median, &worst);
-  std::printf("idle=%.2f cpu200=%.2f presents200=%.0f cpu1000=%.2f presents1000=%.0f latency=%.1f latency_max=%.1f "
-              "rss=%.1f\n",
-              idle, cpu200, presents200, cpu1000, presents1000, median, worst, PeakMegabytes(pid));
+  std::printf(
+      "idle=%.2f cpu200=%.2f presents200=%.0f cpu1000=%.2f presents1000=%.0f latency=%.1f latency_max=%.1f "
+      "rss=%.1f\n",
+      idle, cpu200, presents200, cpu1000, presents1000, median, worst, PeakMegabytes(pid));
   XCloseDisplay(meter.X);
   return 0;
 }

@@ -167,12 +167,12 @@ int RunsOfRow(const uint8_t* now, const uint8_t* before, Run* runs, int maxRuns)
     while (now[left] == before[left]) ++left;
     int right = x + 8;
     while (now[right - 1] == before[right - 1]) --right;
-    if (count > 0 && left - runs[count - 1].Right <= JoinGap) {
+    // A run close to the one before joins it, and so does any run once the list is full.
+    const bool joins = count > 0 && (left - runs[count - 1].Right <= JoinGap || count == maxRuns);
+    if (joins) {
       runs[count - 1].Right = right;
-    } else if (count < maxRuns) {
-      runs[count++] = {left, right};
     } else {
-      runs[count - 1].Right = right;
+      runs[count++] = {left, right};
     }
   }
   return count;
@@ -209,8 +209,8 @@ int Platform::ChangedBoxes(ScreenBox* boxes) const {
               box = {std::min(box.Left, run.Left), box.Top, std::max(box.Right, run.Right), y + 1};
             } else {
               // The run joins two boxes: the later one is folded into the first.
-              *into = {std::min(into->Left, box.Left), std::min(into->Top, box.Top),
-                       std::max(into->Right, box.Right), y + 1};
+              *into = {std::min(into->Left, box.Left), std::min(into->Top, box.Top), std::max(into->Right, box.Right),
+                       y + 1};
               box = boxes[--count];
               --b;
             }

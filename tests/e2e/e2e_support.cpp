@@ -72,7 +72,7 @@ ScriptRun RunScript(const std::filesystem::path& folder, const std::string& scri
   std::filesystem::copy(folder, twin.Path(), std::filesystem::copy_options::recursive);
   std::string expectedScript, runScript;
   const ScriptRun expected = RunScriptWith(GRFEDIT_SCRIPT_TWIN, twin.Path(), script, arguments, &expectedScript);
-  const ScriptRun run = RunScriptWith(GRFEDIT_SCRIPT, folder, script, arguments, &runScript);
+  ScriptRun run = RunScriptWith(GRFEDIT_SCRIPT, folder, script, arguments, &runScript);
   EXPECT_EQ(run.Status, expected.Status) << script;
   EXPECT_EQ(run.Out, expected.Out) << script;
   EXPECT_EQ(WithoutName(run.Err, runScript), WithoutName(expected.Err, expectedScript)) << script;

@@ -54,18 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChangeCase{"one pixel", {{37, 81, 38, 82}}, {{37, 81, 38, 82}}},
         ChangeCase{"the corners", {{0, 0, 1, 1}, {319, 199, 320, 200}}, {{0, 0, 1, 1}, {319, 199, 320, 200}}},
-        ChangeCase{"a pointer jump down and right", {{20, 30, 30, 46}, {200, 120, 210, 136}},
+        ChangeCase{"a pointer jump down and right",
+                   {{20, 30, 30, 46}, {200, 120, 210, 136}},
                    {{20, 30, 30, 46}, {200, 120, 210, 136}}},
-        ChangeCase{"a pointer jump along the same rows", {{20, 30, 30, 46}, {250, 34, 260, 50}},
+        ChangeCase{"a pointer jump along the same rows",
+                   {{20, 30, 30, 46}, {250, 34, 260, 50}},
                    {{20, 30, 30, 46}, {250, 34, 260, 50}}},
         ChangeCase{"a pointer step of 3 pixels", {{100, 60, 110, 76}, {103, 62, 113, 78}}, {{100, 60, 113, 78}}},
         ChangeCase{"two pixels 16 apart join", {{50, 10, 51, 11}, {67, 10, 68, 11}}, {{50, 10, 68, 11}}},
-        ChangeCase{"two pixels 17 apart do not", {{50, 10, 51, 11}, {68, 10, 69, 11}},
-                   {{50, 10, 51, 11}, {68, 10, 69, 11}}},
-        ChangeCase{"rows apart with a gap row", {{50, 10, 60, 11}, {50, 12, 60, 13}},
-                   {{50, 10, 60, 11}, {50, 12, 60, 13}}},
-        ChangeCase{"a U shape joins below", {{10, 10, 12, 40}, {60, 10, 62, 40}, {10, 40, 62, 42}},
-                   {{10, 10, 62, 42}}},
+        ChangeCase{
+            "two pixels 17 apart do not", {{50, 10, 51, 11}, {68, 10, 69, 11}}, {{50, 10, 51, 11}, {68, 10, 69, 11}}},
+        ChangeCase{
+            "rows apart with a gap row", {{50, 10, 60, 11}, {50, 12, 60, 13}}, {{50, 10, 60, 11}, {50, 12, 60, 13}}},
+        ChangeCase{"a U shape joins below", {{10, 10, 12, 40}, {60, 10, 62, 40}, {10, 40, 62, 42}}, {{10, 10, 62, 42}}},
         ChangeCase{"a whole row", {{0, 99, 320, 100}}, {{0, 99, 320, 100}}},
         ChangeCase{"ten scattered dots give one box around them",
                    {{0, 0, 1, 1},
@@ -113,8 +114,8 @@ TEST(ChangedBoxes, CoverEveryChangedPixelOfRandomDrawings) {
     }
     ASSERT_EQ(uncovered, 0) << "round " << round;
     for (const ScreenBox& b : boxes) {
-      ASSERT_TRUE(b.Left >= 0 && b.Top >= 0 && b.Right <= ScreenWidth && b.Bottom <= ScreenHeight &&
-                  b.Left < b.Right && b.Top < b.Bottom);
+      ASSERT_TRUE(b.Left >= 0 && b.Top >= 0 && b.Right <= ScreenWidth && b.Bottom <= ScreenHeight && b.Left < b.Right &&
+                  b.Top < b.Bottom);
     }
     machine.MarkPresented();
   }

@@ -54,6 +54,7 @@ void PrepareFramebuffer(const SDL_Surface* surface) {
   if (page <= 0) return;
   const auto start = reinterpret_cast<uintptr_t>(surface->pixels) & ~static_cast<uintptr_t>(page - 1);
   const auto end = reinterpret_cast<uintptr_t>(surface->pixels) + static_cast<uintptr_t>(surface->h) * surface->pitch;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a page-aligned address for madvise
   madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 #else
   (void)surface;

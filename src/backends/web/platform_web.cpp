@@ -155,7 +155,8 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       // The edit commands are taken whenever they come; other keys only when the
       // program reads the keyboard.
       if ((event.B & HostModCtrl) != 0 && (event.B & HostModLeftAlt) == 0 && event.A >= HostKeyA &&
-          event.A <= HostKeyZ && TakeCtrlKey(static_cast<char>('A' + (event.A - HostKeyA)), (event.B & HostModShift) != 0))
+          event.A <= HostKeyZ &&
+          TakeCtrlKey(static_cast<char>('A' + (event.A - HostKeyA)), (event.B & HostModShift) != 0))
         return;
       if (!forKeyboard) return;
       const KeyCode key = TranslateKeyPress(event.A, event.B, event.C);

@@ -27,13 +27,13 @@
 // One input event as the page hands it over.
 enum WebEventType : int32_t {
   WebEventNone = 0,
-  WebEventPointerAt = 1,      // A, B: the page pointer over the screen, in screen pixels
-  WebEventPointerBy = 2,      // A, B: a locked pointer's motion, in 1/256 screen pixels
-  WebEventButton = 3,         // A: button bit (1 left, 2 right, 4 middle), B: 1 down / 0 up
-  WebEventLockLost = 4,       // the page gave the mouse back (Esc, focus lost)
-  WebEventKey = 5,            // A: HostKey or -1, B: HostMod bits, C: character typed or 0
-  WebEventFolderChanged = 6,  // files were uploaded, deleted or loaded from storage
-  WebEventLockTaken = 7       // the page holds the mouse (Pointer Lock)
+  WebEventPointerAt = 1,       // A, B: the page pointer over the screen, in screen pixels
+  WebEventPointerBy = 2,       // A, B: a locked pointer's motion, in 1/256 screen pixels
+  WebEventButton = 3,          // A: button bit (1 left, 2 right, 4 middle), B: 1 down / 0 up
+  WebEventLockLost = 4,        // the page gave the mouse back (Esc, focus lost)
+  WebEventKey = 5,             // A: HostKey or -1, B: HostMod bits, C: character typed or 0
+  WebEventFolderChanged = 6,   // files were uploaded, deleted or loaded from storage
+  WebEventLockTaken = 7        // the page holds the mouse (Pointer Lock)
 };
 struct WebEvent {
   int32_t Type = WebEventNone;
