@@ -19,6 +19,13 @@ namespace {
 // Runs the start-up in an empty folder, so the scan finds no sprite file.
 class StartUpTest : public ::testing::Test {
  protected:
+  ~StartUpTest() override {
+    // The start-up's two blocks, which the program keeps to the end: freed here so
+    // that other tests in the same process start afresh.
+    delete[] SpriteBlock;
+    delete[] Clipboard;
+    SpriteBlock = Clipboard = nullptr;
+  }
   WorkFolder Folder;
   TestPlatform Machine;
 };
