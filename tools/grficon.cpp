@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/platform.h"
+
 namespace {
 
 constexpr int LargestScale = 64;
@@ -30,9 +32,6 @@ int ColourOf(char ch) {
   if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
   return -1;
 }
-
-// A 6-bit colour register component as an 8-bit one.
-uint8_t Expand(int v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
 }   // namespace
 
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
       const int colour = ColourOf(rows[static_cast<size_t>(y / scale)][static_cast<size_t>(x / scale)]);
       if (colour < 0) continue;   // transparent
       uint8_t* pixel = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-      for (int c = 0; c < 3; c++) pixel[c] = Expand(colours[colour][c]);
+      for (int c = 0; c < 3; c++) pixel[c] = DacToEightBits(static_cast<uint8_t>(colours[colour][c]));
       pixel[3] = 255;
     }
   }

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "machine/host_files.h"
+
 namespace {
 
 // DOS "general failure": what an error without a closer DOS meaning becomes.
@@ -106,27 +108,19 @@ int LinkFollowing(const char* oldName, const char* newName) {
 // True unless a process of that id is known to have ended.
 bool ProcessIsRunning(long id) { return id > 0 && (::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH); }
 
-// Opens with O_NONBLOCK so that a pipe or device under a file's name cannot hang
-// the program, then refuses anything that is not an ordinary file.
+// A pipe or device under a file's name is never waited on, and anything that is
+// not an ordinary file is refused as no access.
 int OpenOrdinary(const std::string& name, int flags, FileHandle* handle) {
   *handle = NoFile;
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    // A pipe without a reader refuses a writer this way.
-    return errno == ENXIO ? ErrorAccessDenied : LastDosError();
+  unsigned mode = 0;
+  const int fd = OpenOrdinaryDescriptor(name, flags, &mode);
+  if (fd >= 0) {
+    *handle = fd;
+    return FileOk;
   }
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return ErrorAccessDenied;
-  }
-  int status = ::fcntl(fd, F_GETFL);
-  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  *handle = fd;
-  return FileOk;
+  // A pipe without a reader refuses a writer with ENXIO.
+  if (mode != 0 || errno == ENXIO) return ErrorAccessDenied;
+  return LastDosError();
 }
 
 }   // namespace

@@ -21,27 +21,36 @@ std::string KindOf(mode_t mode) {
   return "is not an ordinary file";
 }
 
+int OpenOrdinary(const std::string& path, int flags, std::string* error) {
+  unsigned mode = 0;
+  const int fd = OpenOrdinaryDescriptor(path, flags, &mode);
+  if (fd >= 0) return fd;
+  if (mode != 0) {
+    *error = KindOf(mode);
+  } else if (errno == ENXIO) {
+    *error = KindOf(S_IFIFO);   // a pipe with no reader refuses a writer this way
+  } else if (errno == EISDIR) {
+    *error = KindOf(S_IFDIR);   // a folder refuses writing
+  } else {
+    *error = std::strerror(errno);
+  }
+  return -1;
+}
+
+}   // namespace
+
 // Opens with O_NONBLOCK, so that a pipe or device cannot hang the program, checks
 // the kind of file, then makes the descriptor blocking again.
-int OpenOrdinary(const std::string& path, int flags, std::string* error) {
+int OpenOrdinaryDescriptor(const std::string& path, int flags, unsigned* foundMode) {
+  *foundMode = 0;
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    // A pipe with no reader refuses a writer this way; a folder refuses writing.
-    if (errno == ENXIO) {
-      *error = KindOf(S_IFIFO);
-    } else if (errno == EISDIR) {
-      *error = KindOf(S_IFDIR);
-    } else {
-      *error = std::strerror(errno);
-    }
-    return -1;
-  }
+  if (fd < 0) return -1;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    *error = KindOf(info.st_mode);
+    *foundMode = info.st_mode != 0 ? info.st_mode : S_IFMT;
     ::close(fd);
     return -1;
   }
@@ -49,8 +58,6 @@ int OpenOrdinary(const std::string& path, int flags, std::string* error) {
   if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
 }
-
-}   // namespace
 
 FILE* OpenOrdinaryFileToRead(const std::string& path, std::string* error) {
   const int fd = OpenOrdinary(path, O_RDONLY, error);

@@ -9,6 +9,12 @@
 #include <string>
 #include <string_view>
 
+// open(2) of `path` with `flags` that never waits on a pipe or device and keeps only
+// an ordinary file: the blocking descriptor, or -1. On -1, *foundMode is the kind of
+// file found when the name opened as something else (the file services and the
+// messages below each say why in their own terms); otherwise 0, with errno from open.
+int OpenOrdinaryDescriptor(const std::string& path, int flags, unsigned* foundMode);
+
 // Opens an ordinary file for reading; nullptr with the reason otherwise.
 FILE* OpenOrdinaryFileToRead(const std::string& path, std::string* error);
 // Creates an ordinary file, or cuts an existing one to 0 bytes, for writing. An
