@@ -13,6 +13,7 @@
 #include "screens/file_state.h"
 #include "screens/palette_commands.h"
 #include "screens/save_failure_box.h"
+#include "screens/window_requests.h"
 #include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
@@ -52,11 +53,16 @@ void ShowEditorView(const EditView& view) {
   ShowFileState();
 }
 
-// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, taken while no button is down.
-void RunEditCommands() {
-  for (EditCommand command; (command = CurrentPlatform->TakeEditCommand()) != EditCommand::None;) {
+// The editor's keys, taken while no button is down: Ctrl+Z undoes, Ctrl+Y and
+// Ctrl+Shift+Z redo; other command keys do nothing here.
+void RunCommandKeys() {
+  for (CommandKey key; (key = CurrentPlatform->TakeCommandKey()).Name != CommandKeyName::None;) {
+    if (key.Name != CommandKeyName::Letter) continue;
+    const bool undo = key.Which == 'Z' && !key.Shift;
+    const bool redo = (key.Which == 'Z' && key.Shift) || (key.Which == 'Y' && !key.Shift);
     EditView view;
-    if (command == EditCommand::Undo ? UndoEditStep(&view) : RedoEditStep(&view)) ShowEditorView(view);
+    if (undo && UndoEditStep(&view)) ShowEditorView(view);
+    if (redo && RedoEditStep(&view)) ShowEditorView(view);
   }
 }
 
@@ -64,7 +70,7 @@ void RunEditCommands() {
 void LeaveEditor() {
   FinishPress();
   ClearEditHistory();
-  CurrentPlatform->AcceptEditCommands(false);
+  CurrentPlatform->AcceptCommandKeys(false);
   Files.Editing = false;
 }
 }   // namespace
@@ -77,10 +83,10 @@ std::string SpriteLabel(uint16_t row, uint16_t column) {
   return std::string("T ") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) + " ";
 }
 
-void RunEditor() {
+EditorExit RunEditor() {
   Files.Editing = true;
   ClearEditHistory();
-  CurrentPlatform->AcceptEditCommands(true);
+  CurrentPlatform->AcceptCommandKeys(true);
   ShowFileState();
   ShowCurrentSprite();   // also waits for the release of the click that chose the editor
   for (;;) {
@@ -92,7 +98,13 @@ void RunEditor() {
     const uint16_t region = EditorHitTest(x, y);
     if (MouseState.Buttons == 0) {
       FinishPress();
-      RunEditCommands();
+      RunCommandKeys();
+      // The menu lists the folder afresh when it is entered.
+      CurrentPlatform->TakeFolderChange();
+      if (CurrentPlatform->TakeCloseRequest() && AgreeToClose()) {
+        LeaveEditor();
+        return EditorExit::Close;
+      }
       continue;
     }
     // Any button counts. A command runs at every change seen while a button is
@@ -113,7 +125,7 @@ void RunEditor() {
       case RegionCopy: CopyColour(); break;
       case RegionMenu:   // unsaved edits are dropped, the menu reloads the file
         LeaveEditor();
-        return;
+        return EditorExit::Menu;
       case RegionClear: ClearSprite(); break;
       case RegionToClipboard: CopySpriteToClipboard(); break;
       case RegionFromClipboard: CopyClipboardToSprite(); break;

@@ -14,6 +14,7 @@
 #include "pointer/pointer.h"
 #include "screens/file_state.h"
 #include "screens/name_box.h"
+#include "screens/window_requests.h"
 #include "sprites/catalogue.h"
 #include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
@@ -87,9 +88,10 @@ void LoadShownFile() {
 }
 
 // Turns the loaded bank into a new file: colours 0..15 of a new file, the rest of
-// the palette kept, and all 42 sprites blank.
-void StartNewFile() {
-  EnterFileName();
+// the palette kept, and all 42 sprites blank. False when the window was closed
+// while the name was typed.
+bool StartNewFile() {
+  if (!EnterFileName()) return false;
   // The new bank has no file behind it until it is saved.
   ForgetBankOnDisk();
   std::memcpy(Palette, DefaultPalette, 16 * sizeof(PaletteEntry));
@@ -100,6 +102,7 @@ void StartNewFile() {
   // The cleared screen's top-left corner is a blank 20x23 sprite.
   for (uint16_t r = 1; r <= 7; ++r)
     for (uint16_t c = 1; c <= RowCount[r]; ++c) GetImage(0, 0, 19, 22, SpriteBank[r][c]);
+  return true;
 }
 
 }   // namespace
@@ -167,20 +170,6 @@ void DrawBankPreview() {
 
 namespace {
 
-// Waits for the mouse to change, as WaitMouseChange does, or for the folder to be
-// changed from outside the program: false for the folder.
-bool WaitMouseOrFolderChange() {
-  ReadMouse();
-  const MouseReading before = MouseState;
-  for (;;) {
-    ReadMouse();
-    // The read takes the input that waits, a note of a changed folder among it.
-    if (CurrentPlatform->TakeFolderChange()) return false;
-    if (MouseState.X != before.X || MouseState.Y != before.Y || MouseState.Buttons != before.Buttons) return true;
-    CurrentPlatform->WaitForInput();
-  }
-}
-
 // One showing of the menu, until a choice (true) or until the folder changes (false).
 bool ShowFileMenu(MenuChoice* choice) {
   ScanSpriteFiles();
@@ -219,7 +208,12 @@ bool ShowFileMenu(MenuChoice* choice) {
     uint16_t x = 0, y = 0;
     bool moved = false;
     do {
-      if (!WaitMouseOrFolderChange()) {
+      WaitMouseChange();
+      if (CurrentPlatform->TakeCloseRequest() && AgreeToClose()) {
+        *choice = MenuChoice::Quit;
+        return true;
+      }
+      if (CurrentPlatform->TakeFolderChange()) {
         // The menu is shown afresh on the new list, with the loaded file kept.
         Files.SelectedFile = loadedFile;
         return false;
@@ -252,7 +246,12 @@ bool ShowFileMenu(MenuChoice* choice) {
     *choice = MenuChoice::Quit;
     return true;
   }
-  if (region == MenuNewFile) StartNewFile();
+  if (region == MenuNewFile && !StartNewFile()) {
+    // Closed while the name box was open: nothing is unsaved on the menu.
+    CurrentPlatform->TakeCloseRequest();
+    *choice = MenuChoice::Quit;
+    return true;
+  }
   // A highlight moved by hovering is forgotten: the menu comes back to the file
   // that was loaded.
   Files.SelectedFile = loadedFile;

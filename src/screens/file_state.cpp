@@ -10,11 +10,23 @@
 
 bool HasUnsavedEdits() { return Files.Editing && BankDiffersFromDisk(); }
 
-void ShowFileState() {
+std::string ShownFileName() {
   std::string name;
   if (!Files.CurrentFileName.empty()) {
     name = GrfFileName(Files.CurrentFileName);
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   }
-  CurrentPlatform->SetFileState(name, HasUnsavedEdits());
+  return name;
+}
+
+std::string WindowTitle(const std::string& fileName, bool unsaved) {
+  std::string title;
+  if (unsaved) title += "*";
+  if (!fileName.empty()) title += fileName + " \u2014 ";
+  return title + "grfedit";
+}
+
+void ShowFileState() {
+  const bool unsaved = HasUnsavedEdits();
+  CurrentPlatform->SetTitle(WindowTitle(ShownFileName(), unsaved), unsaved);
 }

@@ -136,6 +136,21 @@ TEST(SafetyNet, ClosingAsksOnlyWithUnsavedEditsAndAFailedSaveKeepsTheProgramRunn
   EXPECT_EQ(failed.Err, "grfedit: A.GRF was not saved: the disk is full. Nothing was closed.\n");
 }
 
+// A close is a request the editor takes when it next waits with no button down: a
+// press under way (painting across the grid) ends first, and what it painted is saved.
+TEST(SafetyNet, AClosePendingDuringAPressWaitsForItsEnd) {
+  e2e::TempFolder dir;
+  e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+  const std::string script =
+      EnterEditor + ClickColour(9) + "mouse 13 5 1\nclose save\nmouse 21 5 1\nmouse 29 5 1\nrelease\n" + Park;
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(Contains(run.Out, "asked before closing A.GRF")) << run.Out;
+  std::vector<uint8_t> edited = OriginalFile();
+  for (int x = 1; x <= 3; ++x) edited[PixelOffset(0, x, 0)] = 9;
+  EXPECT_EQ(e2e::ReadBytes(dir / "A.GRF"), edited) << "the whole stroke is saved";
+}
+
 // --- 4. Undo and redo -------------------------------------------------------------------
 
 TEST(SafetyNet, UndoAndRedoGiveBackTheScreenOfEachState) {

@@ -230,23 +230,32 @@ void ScriptPlatform::Apply(const ScriptLine& line) {
         std::fprintf(stderr, "script line %d: cannot write %s\n", line.Number, PrintableText(line.File).c_str());
       break;
     }
-    case ScriptLine::Kind::CtrlKey:
-      // Not an edit command: the keyboard BIOS gives Ctrl+A..Z as 1..26.
-      if (!TakeCtrlKey(static_cast<char>(line.A), line.B != 0) && ReadingKeys)
-        KeyQueue.push_back(static_cast<uint8_t>(line.A - 'A' + 1));
+    case ScriptLine::Kind::CtrlKey: {
+      CommandKey key;
+      key.Name = CommandKeyName::Letter;
+      key.Which = static_cast<uint8_t>(line.A);
+      key.Ctrl = true;
+      key.Shift = line.B != 0;
+      // Not taken as a command: the keyboard BIOS gives Ctrl+A..Z as 1..26.
+      if (!QueueCommandKey(key) && ReadingKeys) KeyQueue.push_back(static_cast<uint8_t>(line.A - 'A' + 1));
       break;
+    }
     case ScriptLine::Kind::Close:
-      CloseAnswer = line.A == 0 ? CloseChoice::Save : line.A == 1 ? CloseChoice::Discard : CloseChoice::Cancel;
+      CloseAnswer = line.A == 0 ? Answer::Save : line.A == 1 ? Answer::Discard : Answer::Cancel;
       RequestClose();
       break;
-    case ScriptLine::Kind::Title: std::printf("title: %s\n", Title(false).c_str()); break;
+    case ScriptLine::Kind::Title: std::printf("title: %s\n", Title().c_str()); break;
     case ScriptLine::Kind::Fail: InjectFileFailure(line.Service, line.A, line.B, line.C); break;
   }
 }
 
-CloseChoice ScriptPlatform::AskBeforeClose(const std::string& fileName) {
-  std::printf("asked before closing %s\n", fileName.empty() ? "the new file" : fileName.c_str());
-  return CloseAnswer;
+Answer ScriptPlatform::Ask(const Question& question) {
+  if (question.Kind == QuestionKind::Close) {
+    std::printf("asked before closing %s\n", question.FileName.empty() ? "the new file" : question.FileName.c_str());
+    return CloseAnswer;
+  }
+  std::printf("asked: %s\n", question.Text.c_str());
+  return question.Unasked;
 }
 
 void ScriptPlatform::WaitRetrace() {
@@ -265,8 +274,9 @@ void ScriptPlatform::WaitForInput() { JumpToNextLine(); }
 
 uint8_t ScriptPlatform::ReadKey() {
   ReadingKeys = true;
-  while (KeyQueue.empty()) JumpToNextLine();
+  while (KeyQueue.empty() && !ClosePending()) JumpToNextLine();
   ReadingKeys = false;
+  if (KeyQueue.empty()) return 0;   // a close ended the wait
   const uint8_t key = KeyQueue.front();
   KeyQueue.pop_front();
   return key;

@@ -35,8 +35,8 @@ class ScriptPlatform : public Platform {
   uint8_t ReadKey() override;
   void WaitForInput() override;
   [[noreturn]] void ExitProgram(int status) override;
-  // The answer of the `close` line that is closing the window.
-  CloseChoice AskBeforeClose(const std::string& fileName) override;
+  // Prints the question; a close is answered by the `close` line that asked for it.
+  Answer Ask(const Question& question) override;
 
   int64_t Clock() const { return Frame; }
 
@@ -53,5 +53,5 @@ class ScriptPlatform : public Platform {
   int64_t Frame = 0;
   int64_t LastDue = 0;
   bool ReadingKeys = false;
-  CloseChoice CloseAnswer = CloseChoice::Discard;
+  Answer CloseAnswer = Answer::Discard;
 };

@@ -89,7 +89,7 @@ bool SdlPlatform::TakeEvents(bool forKeyboard) {
 
 void SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
   switch (event.type) {
-    case SDL_QUIT: RequestClose(); return;
+    case SDL_QUIT: RequestClose(); return;   // the program takes it when it looks
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
@@ -139,11 +139,9 @@ void SdlPlatform::HandleKeyDown(int scancode, int modifiers, bool repeat, bool f
     SkipText = true;
     return;
   }
-  // Ctrl+letter by the letter the layout puts on the key (Ctrl+Z is where Z is
-  // printed): an edit command when the program accepts one.
-  const SDL_Keycode symbol = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
-  if ((modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0 && symbol >= SDLK_a && symbol <= SDLK_z &&
-      TakeCtrlKey(static_cast<char>('A' + (symbol - SDLK_a)), (modifiers & KMOD_SHIFT) != 0)) {
+  // Command keys go to the program while it takes them; Ctrl+letter by the letter
+  // the layout puts on the key (Ctrl+Z is where Z is printed).
+  if (QueueCommandKey(TranslateCommandKey(scancode, modifiers))) {
     SkipText = true;
     return;
   }

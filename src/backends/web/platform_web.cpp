@@ -152,12 +152,9 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       ShowTitle();
       return;
     case WebEventKey: {
-      // The edit commands are taken whenever they come; other keys only when the
-      // program reads the keyboard.
-      if ((event.B & HostModCtrl) != 0 && (event.B & HostModLeftAlt) == 0 && event.A >= HostKeyA &&
-          event.A <= HostKeyZ &&
-          TakeCtrlKey(static_cast<char>('A' + (event.A - HostKeyA)), (event.B & HostModShift) != 0))
-        return;
+      // Command keys go to the program while it takes them; other keys only when it
+      // reads the keyboard.
+      if (QueueCommandKey(HostCommandKey(event.A, event.B))) return;
       if (!forKeyboard) return;
       const KeyCode key = TranslateKeyPress(event.A, event.B, event.C);
       for (int i = 0; i < key.Count; ++i) Keys.push_back(key.Bytes[i]);
@@ -206,7 +203,10 @@ uint8_t WebPlatform::ReadKey() {
 
 void WebPlatform::FileStateChanged() { ShowTitle(); }
 
-void WebPlatform::ShowTitle() { grf_web_title(Title(Captured, "Esc").c_str(), HasUnsavedEdits() ? 1 : 0); }
+void WebPlatform::ShowTitle() {
+  const std::string title = Captured ? Title() + " \u2014 Esc releases the mouse" : Title();
+  grf_web_title(title.c_str(), HasUnsavedEdits() ? 1 : 0);
+}
 
 void WebPlatform::ShowFatalMessage(const std::string& text) { grf_web_fatal(text.c_str()); }
 
