@@ -37,7 +37,11 @@ constexpr int MaxChangedBoxes = 8;
 enum class Answer { Save, Discard, Cancel, Replace };
 
 // What a question is about.
-enum class QuestionKind { Close };
+enum class QuestionKind {
+  Close,     // closing the window with unsaved edits
+  Menu,      // leaving the editor for the menu with unsaved edits
+  NewFile,   // a new file under the name of an existing one
+};
 
 // A question the program asks the user at the window's level (a message box with
 // buttons), e.g. before closing with unsaved edits.

@@ -54,10 +54,13 @@ void ShowEditorView(const EditView& view) {
 }
 
 // The editor's keys, taken while no button is down: Ctrl+Z undoes, Ctrl+Y and
-// Ctrl+Shift+Z redo; other command keys do nothing here.
+// Ctrl+Shift+Z redo, Ctrl+S saves as SAVE does, F1 shows the keys; other command
+// keys do nothing here.
 void RunCommandKeys() {
   for (CommandKey key; (key = CurrentPlatform->TakeCommandKey()).Name != CommandKeyName::None;) {
+    if (key.Name == CommandKeyName::Function && key.Which == 1 && !key.Ctrl) ShowKeys();
     if (key.Name != CommandKeyName::Letter) continue;
+    if (key.Which == 'S' && !key.Shift) SaveCurrentFile();
     const bool undo = key.Which == 'Z' && !key.Shift;
     const bool redo = (key.Which == 'Z' && key.Shift) || (key.Which == 'Y' && !key.Shift);
     EditView view;
@@ -73,6 +76,25 @@ void LeaveEditor() {
   CurrentPlatform->AcceptCommandKeys(false);
   Files.Editing = false;
 }
+// "MENU": with unsaved edits, once the button is up, asks whether to save them.
+// False to stay in the editor: Cancel, or a save that failed (its box shown).
+bool AgreeToLeaveEditor() {
+  if (!HasUnsavedEdits()) return true;
+  WaitRelease();
+  switch (AskBeforeMenu()) {
+    case Answer::Save: break;
+    case Answer::Discard: return true;
+    default: return false;
+  }
+  const SaveResult result = SaveSpriteFile(Files.CurrentFileName);
+  if (!result.Ok()) {
+    ShowSaveFailure(result);
+    return false;
+  }
+  RememberBankOnDisk();
+  return true;
+}
+
 }   // namespace
 
 std::string SpriteLabel(uint16_t row, uint16_t column) {
@@ -123,7 +145,8 @@ EditorExit RunEditor() {
       case RegionIntPlus:
       case RegionIntMinus: AdjustColour(region); break;
       case RegionCopy: CopyColour(); break;
-      case RegionMenu:   // unsaved edits are dropped, the menu reloads the file
+      case RegionMenu:   // the menu reloads the file: unsaved edits are saved or dropped first
+        if (!AgreeToLeaveEditor()) break;
         LeaveEditor();
         return EditorExit::Menu;
       case RegionClear: ClearSprite(); break;

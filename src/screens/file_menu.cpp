@@ -87,11 +87,22 @@ void LoadShownFile() {
   DrawMenu();
 }
 
+enum class NewFileStart { Started, Back, Closed };
+
 // Turns the loaded bank into a new file: colours 0..15 of a new file, the rest of
-// the palette kept, and all 42 sprites blank. False when the window was closed
-// while the name was typed.
-bool StartNewFile() {
-  if (!EnterFileName()) return false;
+// the palette kept, and all 42 sprites blank. Nothing changes, and the menu is
+// shown again, when no name was typed or the user keeps an existing file of that
+// name; nor when the window was closed while the name was typed.
+NewFileStart StartNewFile() {
+  const std::string kept = Files.CurrentFileName;
+  // The box reads the keyboard: every key is typed, none is a command.
+  CurrentPlatform->AcceptCommandKeys(false);
+  if (!EnterFileName()) return NewFileStart::Closed;
+  if (Files.CurrentFileName.empty() ||
+      (SpriteFileExists(Files.CurrentFileName) && !AgreeToReplace(Files.CurrentFileName))) {
+    Files.CurrentFileName = kept;
+    return NewFileStart::Back;
+  }
   // The new bank has no file behind it until it is saved.
   ForgetBankOnDisk();
   std::memcpy(Palette, DefaultPalette, 16 * sizeof(PaletteEntry));
@@ -102,7 +113,13 @@ bool StartNewFile() {
   // The cleared screen's top-left corner is a blank 20x23 sprite.
   for (uint16_t r = 1; r <= 7; ++r)
     for (uint16_t c = 1; c <= RowCount[r]; ++c) GetImage(0, 0, 19, 22, SpriteBank[r][c]);
-  return true;
+  return NewFileStart::Started;
+}
+
+// The menu's keys: F1 shows the keys.
+void RunMenuKeys() {
+  for (CommandKey key; (key = CurrentPlatform->TakeCommandKey()).Name != CommandKeyName::None;)
+    if (key.Name == CommandKeyName::Function && key.Which == 1 && !key.Ctrl) ShowKeys();
 }
 
 }   // namespace
@@ -189,6 +206,7 @@ bool ShowFileMenu(MenuChoice* choice) {
   DrawBankPreview();
   DrawMenu();
   ShowPointer();
+  CurrentPlatform->AcceptCommandKeys(true);
   uint16_t shownFile = Files.SelectedFile;
   uint16_t loadedFile = Files.SelectedFile;
   ListOffset = 0;
@@ -218,6 +236,7 @@ bool ShowFileMenu(MenuChoice* choice) {
         Files.SelectedFile = loadedFile;
         return false;
       }
+      RunMenuKeys();
       ReadMouse();
       x = MouseScreenX();
       y = MouseState.Y;
@@ -246,11 +265,21 @@ bool ShowFileMenu(MenuChoice* choice) {
     *choice = MenuChoice::Quit;
     return true;
   }
-  if (region == MenuNewFile && !StartNewFile()) {
-    // Closed while the name box was open: nothing is unsaved on the menu.
-    CurrentPlatform->TakeCloseRequest();
-    *choice = MenuChoice::Quit;
-    return true;
+  CurrentPlatform->AcceptCommandKeys(false);
+  // A bank in the editor always has a name to save under: EDIT with none asks for one.
+  if (region == MenuNewFile || (region == MenuEdit && Files.CurrentFileName.empty())) {
+    switch (StartNewFile()) {
+      case NewFileStart::Started: break;
+      case NewFileStart::Back:
+        // The menu comes back as it was, the loaded file kept.
+        Files.SelectedFile = loadedFile;
+        return false;
+      case NewFileStart::Closed:
+        // Closed while the name box was open: nothing is unsaved on the menu.
+        CurrentPlatform->TakeCloseRequest();
+        *choice = MenuChoice::Quit;
+        return true;
+    }
   }
   // A highlight moved by hovering is forgotten: the menu comes back to the file
   // that was loaded.

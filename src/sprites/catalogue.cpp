@@ -120,3 +120,12 @@ void ScanSpriteFiles() {
     SpriteFileCount--;
   }
 }
+
+bool SpriteFileExists(const std::string& base) {
+  std::vector<std::string> names;
+  SearchFiles(&names);
+  const std::string wanted = Capitals(base + ".GRF");
+  for (const std::string& name : names)
+    if (Capitals(name) == wanted) return true;
+  return false;
+}

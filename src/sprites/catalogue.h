@@ -9,3 +9,6 @@ extern std::string SpriteFileList[MaxSpriteFiles + 1];   // 1..12
 extern uint16_t SpriteFileCount;
 
 void ScanSpriteFiles();
+// True when the current folder holds a file named base + ".GRF" in any letter case,
+// listed or not.
+bool SpriteFileExists(const std::string& base);

@@ -120,8 +120,11 @@ TEST(FileMenu, LeavingForgetsTheHoverAndComesBackToTheLoadedFile) {
   const std::string before = "click " + ListLine(2) + "\nmouse " + ListLine(3) + "\n";
   const ListCase cases[] = {
       {"EDIT", before + "click " + EditButton + "\n", 2, 2},
-      {"NEW FILE under a new name", before + "click " + NewFileButton + "\ntype newone\nkey enter\n", 2, 2},
-      {"NEW FILE under a listed name", before + "click " + NewFileButton + "\ntype d333\nkey enter\n", 4, 4},
+      // The new bank is not on disk: MENU asks, and the answer drops it.
+      {"NEW FILE under a new name", before + "click " + NewFileButton + "\ntype newone\nkey enter\nanswer discard\n", 2,
+       2},
+      {"NEW FILE under a listed name",
+       before + "answer replace\nclick " + NewFileButton + "\ntype d333\nkey enter\nanswer discard\n", 4, 4},
       {"EDIT with a button already down", before + "mouse 150 60\npress\nmouse " + EditButton + "\nrelease\n", 2, 2},
   };
   for (const ListCase& c : cases) {
@@ -139,8 +142,8 @@ TEST(FileMenu, NewFileSetsColoursZeroToFifteenAndKeepsTheRest) {
   MakeFiles(dir, 1);
   // The next menu cannot open the file again (the catalogue's open passes, the
   // load's fails), so it shows the palette that NEW FILE left.
-  const ScreenDump d =
-      RunAndDump(dir, "click " + NewFileButton + "\ntype newone\nfail open 2 1\nkey enter\n" + LeaveEditor + Park);
+  const ScreenDump d = RunAndDump(
+      dir, "click " + NewFileButton + "\ntype newone\nfail open 2 1\nkey enter\nanswer discard\n" + LeaveEditor + Park);
   const int newColours[16][3] = {{0, 32, 0},  {63, 63, 63}, {0, 0, 0},   {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
                                  {63, 63, 0}, {63, 0, 63},  {0, 63, 63}, {0, 0, 0},  {0, 0, 0},  {0, 0, 0},
                                  {0, 0, 0},   {0, 0, 0},    {0, 0, 0},   {0, 0, 0}};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/common/screenshot.h"
 #include "machine/host_files.h"
 #include "machine/png_writer.h"
 
@@ -58,6 +59,22 @@ bool ParseKey(const std::string& word, std::vector<uint8_t>* keys) {
     return true;
   }
   return false;
+}
+
+// pageup, pagedown and ctrl+f1 .. ctrl+f12: command keys (F1..F12 alone are keys
+// of the keyboard read, as the BIOS gives them). A = the CommandKeyName, B = the
+// function key's number.
+bool ParseCommandKey(const std::string& word, ScriptLine* line) {
+  if (word == "pageup" || word == "pagedown") {
+    line->A = static_cast<int>(word == "pageup" ? CommandKeyName::PageUp : CommandKeyName::PageDown);
+    return true;
+  }
+  int number = 0;
+  if (word.rfind("ctrl+f", 0) != 0 || !ParseInt(word.substr(6), &number) || number < 1 || number > 12) return false;
+  line->A = static_cast<int>(CommandKeyName::Function);
+  line->B = number;
+  line->C = 1;
+  return true;
 }
 
 }   // namespace
@@ -129,6 +146,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
       line.What = ScriptLine::Kind::Buttons;
       line.A = command == "press" ? (args.empty() ? 1 : n[0]) : 0;
       if (!IsButtonWord(line.A)) return fail("buttons must be 0..65535");
+    } else if (command == "key" && args.size() == 1 && ParseCommandKey(args[0], &line)) {
+      line.What = ScriptLine::Kind::CommandKey;
     } else if (command == "key" && args.size() == 1 && args[0].rfind("ctrl+", 0) == 0) {
       // ctrl+LETTER or ctrl+shift+LETTER, in any case: Ctrl+Z, Ctrl+Y and
       // Ctrl+Shift+Z are the editor's undo and redo.
@@ -162,6 +181,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
         return fail("close takes [save | discard | cancel]");
       line.What = ScriptLine::Kind::Close;
       line.A = answer == "save" ? 0 : answer == "discard" ? 1 : 2;
+    } else if (command == "answer") {
+      // The answer to the next question the program asks (other than closing's).
+      const char* const names[] = {"save", "discard", "cancel", "replace"};
+      line.A = -1;
+      for (int i = 0; i < 4; ++i)
+        if (args.size() == 1 && args[0] == names[i]) line.A = i;
+      if (line.A < 0) return fail("answer takes save | discard | cancel | replace");
+      line.What = ScriptLine::Kind::Answer;
     } else if (command == "title") {
       if (!args.empty()) return fail("title takes nothing");
       line.What = ScriptLine::Kind::Title;
@@ -240,6 +267,20 @@ void ScriptPlatform::Apply(const ScriptLine& line) {
       if (!QueueCommandKey(key) && ReadingKeys) KeyQueue.push_back(static_cast<uint8_t>(line.A - 'A' + 1));
       break;
     }
+    case ScriptLine::Kind::CommandKey: {
+      CommandKey key;
+      key.Name = static_cast<CommandKeyName>(line.A);
+      key.Which = static_cast<uint8_t>(line.B);
+      key.Ctrl = line.C != 0;
+      // Ctrl+F5 is the screenshot key, as in the window; it never reaches the program.
+      if (key.Name == CommandKeyName::Function && key.Which == 5 && key.Ctrl) {
+        SaveScreenshot(VideoMemory(), DacRegisters());
+        break;
+      }
+      QueueCommandKey(key);
+      break;
+    }
+    case ScriptLine::Kind::Answer: Answers.emplace_back(static_cast<Answer>(line.A), line.Number); break;
     case ScriptLine::Kind::Close:
       CloseAnswer = line.A == 0 ? Answer::Save : line.A == 1 ? Answer::Discard : Answer::Cancel;
       RequestClose();
@@ -255,7 +296,17 @@ Answer ScriptPlatform::Ask(const Question& question) {
     return CloseAnswer;
   }
   std::printf("asked: %s\n", question.Text.c_str());
-  return question.Unasked;
+  if (Answers.empty()) {
+    // Nobody is there to answer: the run ends, changing nothing.
+    std::fprintf(stderr, "grfedit-script: no answer given (an answer line before the action answers it)\n");
+    ScriptPlatform::ExitProgram(3);
+  }
+  const auto [answer, number] = Answers.front();
+  Answers.pop_front();
+  for (int i = 0; i < question.AnswerCount; ++i)
+    if (question.Answers[i] == answer) return answer;
+  std::fprintf(stderr, "script line %d: the question has no answer '%s'\n", number, AnswerName(answer));
+  ScriptPlatform::ExitProgram(3);
 }
 
 void ScriptPlatform::WaitRetrace() {

@@ -12,7 +12,7 @@
 #include "machine/platform.h"
 
 struct ScriptLine {
-  enum class Kind { Mouse, Motion, Buttons, Keys, CtrlKey, Shot, Dump, Close, Title, Fail };
+  enum class Kind { Mouse, Motion, Buttons, Keys, CtrlKey, CommandKey, Shot, Dump, Close, Answer, Title, Fail };
   Kind What = Kind::Mouse;
   int Number = 0;    // line number in the script, for messages
   int64_t Due = 0;   // frame at which it takes effect
@@ -50,6 +50,9 @@ class ScriptPlatform : public Platform {
 
   std::deque<ScriptLine> Pending;
   std::deque<uint8_t> KeyQueue;
+  // Answers of `answer` lines, each for the next question other than closing, and
+  // the line that gave it.
+  std::deque<std::pair<Answer, int>> Answers;
   int64_t Frame = 0;
   int64_t LastDue = 0;
   bool ReadingKeys = false;

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "machine/png_writer.h"
+#include "backends/common/screenshot.h"
 
 namespace {
 
@@ -528,14 +528,4 @@ void SdlPlatform::ToggleFullscreen() {
   RedrawWanted = true;
 }
 
-void SdlPlatform::SaveScreenshot() {
-  for (int n = 0; n <= 99; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
-    std::error_code error;
-    if (std::filesystem::exists(name, error) || error) continue;
-    if (!WriteScreenPng(name, VideoMemory(), DacRegisters()))
-      std::fprintf(stderr, "grfedit: could not write %s\n", name);
-    return;
-  }
-}
+void SdlPlatform::SaveScreenshot() { ::SaveScreenshot(VideoMemory(), DacRegisters()); }

@@ -14,7 +14,7 @@
 //   Alt+Enter, F11   fullscreen on/off
 //   Ctrl+F11         4:3 picture / square pixels at a whole scale
 //   Ctrl+F10         release the captured mouse
-//   PrintScreen      save the screen as SCREENnn.PNG in the current folder
+//   PrintScreen, Ctrl+F5   save the screen as SCREENnn.PNG in the current folder
 // Ctrl+letter, the function keys, Page Up and Page Down go to the program as command
 // keys while it accepts them (on its screens, not in the name box).
 //

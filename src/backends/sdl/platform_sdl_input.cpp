@@ -126,7 +126,8 @@ bool SdlPlatform::HandlePlatformKey(int scancode, int modifiers, bool repeat) {
     if (!repeat) ToggleFullscreen();
   } else if (scancode == SDL_SCANCODE_F10 && ctrl) {
     ReleaseMouse();
-  } else if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+  } else if (scancode == SDL_SCANCODE_PRINTSCREEN || (scancode == SDL_SCANCODE_F5 && ctrl)) {
+    // Ctrl+F5 as well, for desktops that keep PrintScreen for themselves.
     if (!repeat) SaveScreenshot();
   } else {
     return false;
