@@ -545,10 +545,13 @@ TEST_F(EditorWindowTest, EndsWhenTheDisplayGoesAway) {
   EXPECT_EQ(ExitStatus(), 1) << Slurp(OutputFile());
 }
 
-TEST_F(EditorWindowTest, PrintScreenSavesNumberedIndexedPngs) {
+TEST_F(EditorWindowTest, PrintScreenAndCtrlF5SaveNumberedIndexedPngs) {
   Xdotool({"mousemove", "--window", std::to_string(EditorWindow), "10", "10"});
-  for (const char* name : {"SCREEN00.PNG", "SCREEN01.PNG"}) {
-    Xdotool({"key", "Print"});
+  // Ctrl+F5 as well, for desktops that take PrintScreen for themselves.
+  const std::pair<const char*, const char*> shots[] = {
+      {"Print", "SCREEN00.PNG"}, {"Print", "SCREEN01.PNG"}, {"ctrl+F5", "SCREEN02.PNG"}};
+  for (const auto& [key, name] : shots) {
+    Xdotool({"key", key});
     const auto file = Folder.Path() / name;
     const auto deadline = Clock::now() + StartLimit;
     // file_size gives -1 (not 0) while the file does not exist yet.
@@ -703,6 +706,32 @@ TEST_F(EditingWindowTest, TitleTellsTheFileUnsavedEditsAndTheCaptureAndCtrlZUndo
 
   Xdotool({"key", "ctrl+F10"});
   EXPECT_EQ(WaitForTitle(dirty), dirty) << "the mouse released";
+}
+
+TEST_F(EditingWindowTest, CtrlSSavesInTheEditor) {
+  EditAndPaintOneCell();
+  const std::string captured = " \u2014 Ctrl+F10 releases the mouse";
+  Xdotool({"key", "ctrl+s"});
+  EXPECT_EQ(WaitForTitle("A.GRF \u2014 grfedit" + captured), "A.GRF \u2014 grfedit" + captured);
+  std::vector<uint8_t> painted = Original;
+  painted[1543 + 4 + 20 * 5 + 5] = 3;
+  EXPECT_EQ(FileNow(), painted);
+  EXPECT_EQ(Slurp(Folder.Path() / "A.BAK"), std::string(Original.begin(), Original.end()));
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+TEST_F(EditingWindowTest, MenuWithUnsavedEditsAsksAndDiscardGoesToTheMenu) {
+  EditAndPaintOneCell();
+  MovePointerBy(296 - 45, 12 - 45);
+  ClickAndWait();
+  const ::Window box = WaitForWindowTitled("grfedit: unsaved changes");
+  ASSERT_NE(box, 0u) << "no question on MENU; output:\n" << Slurp(OutputFile());
+  ClickBoxButton(box, 1);   // Discard
+  EXPECT_EQ(WaitForTitle("A.GRF \u2014 grfedit"), "A.GRF \u2014 grfedit") << "on the menu, nothing unsaved";
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+  EXPECT_EQ(FileNow(), Original);
 }
 
 TEST_F(EditingWindowTest, ClosingWithUnsavedEditsAsksAndCancelOrDiscardDoWhatTheySay) {
