@@ -59,8 +59,8 @@ void StartUp() {
   SetMousePosition(0, 0);
   ScanSpriteFiles();
   Files.SelectedFile = 1;
-  for (uint16_t i = 1; i <= SpriteFileCount; ++i)
-    if (SpriteFileList[i] == StartFileName) Files.SelectedFile = i;
+  // A file named on the command line is selected on the page that holds it.
+  if (const uint16_t place = ShowPageOfSpriteFile(StartFileName); place != 0) Files.SelectedFile = place;
   Files.CurrentFileName = SpriteFileCount > 0 ? SpriteFileList[Files.SelectedFile] : std::string();
 }
 

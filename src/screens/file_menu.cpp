@@ -116,10 +116,26 @@ NewFileStart StartNewFile() {
   return NewFileStart::Started;
 }
 
-// The menu's keys: F1 shows the keys.
-void RunMenuKeys() {
-  for (CommandKey key; (key = CurrentPlatform->TakeCommandKey()).Name != CommandKeyName::None;)
+// The menu's keys: F1 shows the keys; Page Down and Page Up (the mouse wheel too)
+// show the next and the previous 12 files, with the loaded file highlighted when it
+// is among them and no line otherwise.
+void RunMenuKeys(uint16_t loadedFile, uint16_t loadedPage) {
+  for (CommandKey key; (key = CurrentPlatform->TakeCommandKey()).Name != CommandKeyName::None;) {
     if (key.Name == CommandKeyName::Function && key.Which == 1 && !key.Ctrl) ShowKeys();
+    if (key.Name != CommandKeyName::PageDown && key.Name != CommandKeyName::PageUp) continue;
+    const uint16_t before = SpriteFilePage;
+    if (key.Name == CommandKeyName::PageDown) ShowSpriteFilePage(static_cast<uint16_t>(SpriteFilePage + 1));
+    if (key.Name == CommandKeyName::PageUp && SpriteFilePage > 0)
+      ShowSpriteFilePage(static_cast<uint16_t>(SpriteFilePage - 1));
+    if (SpriteFilePage == before) continue;
+    Files.SelectedFile = SpriteFilePage == loadedPage ? loadedFile : 0;
+    ListOffset = 0;
+    ScrollToFile(Files.SelectedFile);
+    // The list box afresh, drawn as for a list of this many names.
+    Bar(23, 23, 87, 112, 3);
+    DrawFileList(Files.SelectedFile);
+    ShowFileState();
+  }
 }
 
 }   // namespace
@@ -192,8 +208,8 @@ bool ShowFileMenu(MenuChoice* choice) {
   ScanSpriteFiles();
   // The menu works on the file on disk: find the current name again (the last
   // match counts) and load it afresh, dropping what was not saved.
-  for (uint16_t i = 1; i <= SpriteFileCount; ++i)
-    if (SpriteFileList[i] == Files.CurrentFileName) Files.SelectedFile = i;
+  // (on the page that holds it)
+  if (const uint16_t place = ShowPageOfSpriteFile(Files.CurrentFileName); place != 0) Files.SelectedFile = place;
   SetRegion(MenuList, 23, 23, 87, 112);
   SetRegion(MenuEdit, 23, 125, 87, 145);
   SetRegion(MenuQuit, 23, 155, 87, 175);
@@ -209,6 +225,12 @@ bool ShowFileMenu(MenuChoice* choice) {
   CurrentPlatform->AcceptCommandKeys(true);
   uint16_t shownFile = Files.SelectedFile;
   uint16_t loadedFile = Files.SelectedFile;
+  uint16_t loadedPage = SpriteFilePage;
+  // Leaving, the menu keeps the page of the loaded file.
+  auto keepLoadedFile = [&] {
+    Files.SelectedFile = loadedFile;
+    ShowSpriteFilePage(loadedPage);
+  };
   ListOffset = 0;
   ScrollToFile(Files.SelectedFile);
   uint16_t shownOffset = ListOffset;
@@ -233,10 +255,10 @@ bool ShowFileMenu(MenuChoice* choice) {
       }
       if (CurrentPlatform->TakeFolderChange()) {
         // The menu is shown afresh on the new list, with the loaded file kept.
-        Files.SelectedFile = loadedFile;
+        keepLoadedFile();
         return false;
       }
-      RunMenuKeys();
+      RunMenuKeys(loadedFile, loadedPage);
       ReadMouse();
       x = MouseScreenX();
       y = MouseState.Y;
@@ -248,8 +270,10 @@ bool ShowFileMenu(MenuChoice* choice) {
     // The hover needs no button: it moves the highlight, not the loaded file.
     HoverList(x, y, moved);
 
-    if (region == MenuList && ButtonDown()) {
+    // With no line highlighted on this page, a click in the box loads nothing.
+    if (region == MenuList && ButtonDown() && Files.SelectedFile != 0) {
       loadedFile = Files.SelectedFile;
+      loadedPage = SpriteFilePage;
       Files.CurrentFileName = SpriteFileList[Files.SelectedFile];
       LoadShownFile();
       DrawFileList(Files.SelectedFile);
@@ -272,7 +296,7 @@ bool ShowFileMenu(MenuChoice* choice) {
       case NewFileStart::Started: break;
       case NewFileStart::Back:
         // The menu comes back as it was, the loaded file kept.
-        Files.SelectedFile = loadedFile;
+        keepLoadedFile();
         return false;
       case NewFileStart::Closed:
         // Closed while the name box was open: nothing is unsaved on the menu.
@@ -283,7 +307,7 @@ bool ShowFileMenu(MenuChoice* choice) {
   }
   // A highlight moved by hovering is forgotten: the menu comes back to the file
   // that was loaded.
-  Files.SelectedFile = loadedFile;
+  keepLoadedFile();
   *choice = MenuChoice::Edit;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "machine/platform.h"
+#include "sprites/catalogue.h"
 #include "sprites/disk_state.h"
 #include "sprites/sprite_file.h"
 #include "state/current_state.h"
@@ -28,5 +29,12 @@ std::string WindowTitle(const std::string& fileName, bool unsaved) {
 
 void ShowFileState() {
   const bool unsaved = HasUnsavedEdits();
-  CurrentPlatform->SetTitle(WindowTitle(ShownFileName(), unsaved), unsaved);
+  std::string title = WindowTitle(ShownFileName(), unsaved);
+  // On the menu of a folder of more than one page: which files the list shows.
+  if (!Files.Editing && AllSpriteFiles.size() > MaxSpriteFiles) {
+    const size_t first = static_cast<size_t>(SpriteFilePage) * MaxSpriteFiles;
+    title += " \u2014 files " + std::to_string(first + 1) + "\u2013" + std::to_string(first + SpriteFileCount) +
+             " of " + std::to_string(AllSpriteFiles.size());
+  }
+  CurrentPlatform->SetTitle(title, unsaved);
 }

@@ -151,13 +151,16 @@ TEST(EditorSave, FailedRenamesLeaveBothNamesAndAMissedFileIsStillBackedUp) {
 
 // A folder whose only .GRF file fails the sprite test lists no file; the name
 // the catalogue struck out is no file name to save under.
-TEST(EditorSave, WithNoFileListedSaveSaysThereIsNoFileName) {
+// With no file listed EDIT asks for a name first; the name of a file that is there
+// but no sprite file asks before it would be replaced.
+TEST(EditorSave, WithNoFileListedEditAsksForANameAndKeepsAnUnlistedFile) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "X.GRF", {'h', 'i'});
-  const std::string script = EnterEditor + ClickButton(17) + Dump("box") + Click(150, 150);
+  const std::string script = "answer cancel\n" + EnterEditor + "type x\nkey enter\n" + ClickButton(17) + "title\n";
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));
+  EXPECT_NE(run.Out.find("asked: X.GRF exists."), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("title: grfedit\n"), std::string::npos) << "back on the menu: " << run.Out;
   EXPECT_TRUE(e2e::ReadBytes(dir / "X.GRF") == (std::vector<uint8_t>{'h', 'i'}));
 }
 

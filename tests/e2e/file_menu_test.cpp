@@ -246,3 +246,55 @@ TEST(FileMenu, LongListsScrollSoThatEveryNameCanBeLoaded) {
 }
 
 }   // namespace
+
+namespace {
+
+// The lines the runner printed for `title`, in order.
+std::vector<std::string> Titles(const std::string& out) {
+  std::vector<std::string> titles;
+  for (size_t at = 0; (at = out.find("title: ", at)) != std::string::npos;) {
+    const size_t end = out.find('\n', at);
+    titles.push_back(out.substr(at + 7, end - at - 7));
+    at = end;
+  }
+  return titles;
+}
+
+// More than 12 files: Page Down and Page Up show the next and the previous 12 in
+// name order, drawn as a list of that many; the title tells which.
+TEST(FileMenu, MoreThanTwelveFilesArePagedByTwelve) {
+  e2e::TempFolder dir;
+  MakeFiles(dir, 16);
+  const std::vector<std::string> names = NamesFor(16);
+  const std::string park = "mouse 300 190\n";
+  const e2e::ScriptRun run = e2e::RunScript(
+      dir.Path(), park + "title\nkey pagedown\ntitle\ndump p2\nkey pagedown\ntitle\nkey pageup\ntitle\ndump p1\n" +
+                      "key pagedown\nclick " + ListLine(2) + "\n" + park + "title\ndump loaded\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string first = "A.GRF \u2014 grfedit \u2014 files ", second = "N33333.GRF \u2014 grfedit \u2014 files ";
+  EXPECT_EQ(Titles(run.Out),
+            (std::vector<std::string>{first + "1\u201312 of 16", first + "13\u201316 of 16", first + "13\u201316 of 16",
+                                      first + "1\u201312 of 16", second + "13\u201316 of 16"}));
+  // Page 2 without a highlight (the loaded file is on page 1); the list box's
+  // lines below the fourth are the box's own colour.
+  EXPECT_TRUE(e2e::SameColours(e2e::LoadDump(dir / "p2"), e2e::SeededMenu(1, Slice(names, 12, 4), -1)));
+  EXPECT_TRUE(e2e::SameColours(e2e::LoadDump(dir / "p1"), e2e::SeededMenu(1, Slice(names, 0, 10), 0)));
+  const ScreenDump loaded = e2e::LoadDump(dir / "loaded");
+  EXPECT_TRUE(e2e::SameColours(loaded, e2e::SeededMenu(14, Slice(names, 12, 4), 1)));
+  EXPECT_TRUE(e2e::ShowsColoursOf(loaded, 14));
+}
+
+// A file named on the command line opens on the page that holds it, selected and loaded.
+TEST(FileMenu, ACommandLineFileOnPageTwoOpensThere) {
+  e2e::TempFolder dir;
+  MakeFiles(dir, 16);
+  const std::vector<std::string> names = NamesFor(16);
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), "mouse 300 190\ntitle\ndump d\n", "P5555555.GRF");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Titles(run.Out), std::vector<std::string>{"P5555555.GRF \u2014 grfedit \u2014 files 13\u201316 of 16"});
+  const ScreenDump d = e2e::LoadDump(dir / "d");
+  EXPECT_TRUE(e2e::SameColours(d, e2e::SeededMenu(16, Slice(names, 12, 4), 3)));
+  EXPECT_TRUE(e2e::ShowsColoursOf(d, 16));
+}
+
+}   // namespace

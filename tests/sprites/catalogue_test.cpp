@@ -83,8 +83,6 @@ TEST_F(CatalogueTest, SecondOfThreeFailingLeavesFirstAndThird) {
   ScanSpriteFiles();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(SpriteFileCount, 2);
-  // The place freed at the top keeps what it held.
-  EXPECT_EQ(SpriteFileList[3], "C");
 }
 
 // Names that are never candidates: they neither appear nor use up one of the 12
@@ -155,9 +153,9 @@ TEST_F(CatalogueTest, ReadOnlyFileIsListedOnlyWhereItCanBeWritten) {
   }
 }
 
-TEST_F(CatalogueTest, OnlyTheFirstTwelveCandidatesAreTested) {
+TEST_F(CatalogueTest, EveryCandidateIsTestedAndTheRestFillThePage) {
   // 15 candidates; four of the first twelve fail, each in its own way. The three
-  // after the twelfth never move up.
+  // after the twelfth move up into the page of 12.
   std::vector<std::string> expected;
   for (int i = 1; i <= 15; i++) {
     const std::string base = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i);
@@ -168,25 +166,44 @@ TEST_F(CatalogueTest, OnlyTheFirstTwelveCandidatesAreTested) {
       case 8: WriteBytes(name, FileStartingWith("VASKSPR", 100)); break;
       default: WriteBytes(name, GoodFile()); break;
     }
-    if (i <= 12 && i != 2 && i != 5 && i != 8 && i != 11) expected.push_back(base);
+    if (i != 2 && i != 5 && i != 8 && i != 11) expected.push_back(base);
   }
   // The eleventh cannot be opened: opens 1..10 succeed first.
   InjectFileFailure(FileService::Open, ErrorAccessDenied, 10, 1);
   ScanSpriteFiles();
   EXPECT_EQ(Listed(), expected);
-  EXPECT_EQ(SpriteFileCount, 8);
+  EXPECT_EQ(SpriteFileCount, 11);
 }
 
-TEST_F(CatalogueTest, TwoFailuresAmongFifteenLeaveTen) {
-  for (int i = 1; i <= 15; i++) {
+TEST_F(CatalogueTest, MoreThanTwelveAreShownInPagesOfTwelveInNameOrder) {
+  // Written in reverse, listed in name order; F03 and F12 fail, 13 remain.
+  for (int i = 16; i >= 1; i--) {
     const std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF";
     WriteBytes(name, (i == 3 || i == 12) ? FileStartingWith("NOTVASK") : GoodFile());
   }
   ScanSpriteFiles();
-  EXPECT_EQ(SpriteFileCount, 10);
+  EXPECT_EQ(SpriteFilePageCount(), 2);
+  EXPECT_EQ(SpriteFilePage, 0);
+  EXPECT_EQ(SpriteFileCount, 12);
   EXPECT_EQ(SpriteFileList[1], "F01");
   EXPECT_EQ(SpriteFileList[3], "F04");
-  EXPECT_EQ(SpriteFileList[10], "F11");
+  EXPECT_EQ(SpriteFileList[12], "F14");
+  ShowSpriteFilePage(1);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"F15", "F16"}));
+  ShowSpriteFilePage(7);
+  EXPECT_EQ(SpriteFilePage, 1) << "no page past the last";
+  EXPECT_EQ(ShowPageOfSpriteFile("F02"), 2);
+  EXPECT_EQ(SpriteFilePage, 0);
+  EXPECT_EQ(ShowPageOfSpriteFile("F16"), 2);
+  EXPECT_EQ(SpriteFilePage, 1);
+  EXPECT_EQ(ShowPageOfSpriteFile("F03"), 0) << "not a sprite file";
+  EXPECT_EQ(SpriteFilePage, 1) << "the page stays";
+  // The folder shrinks to one page: the next scan shows its last page.
+  for (int i = 1; i <= 10; i++)
+    std::filesystem::remove("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF");
+  ScanSpriteFiles();
+  EXPECT_EQ(SpriteFilePage, 0);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"F11", "F13", "F14", "F15", "F16"}));
 }
 
 TEST_F(CatalogueTest, FailedSearchGivesAnEmptyList) {
@@ -240,14 +257,15 @@ TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndOneOfEachNameInCapitals) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(CatalogueTest, FilesBeyondTheTwelfthAreNamedOnStderr) {
+TEST_F(CatalogueTest, FilesBeyondTheTwelfthAreListedOnTheNextPage) {
   for (int i = 1; i <= 14; i++)
     WriteBytes("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF", GoodFile());
   testing::internal::CaptureStderr();
   ScanSpriteFiles();
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(SpriteFileCount, 12);
-  EXPECT_EQ(said, "grfedit: the menu lists 12 sprite files; not listed: F13.GRF F14.GRF\n");
+  EXPECT_EQ(AllSpriteFiles.size(), 14u);
+  EXPECT_EQ(said, "") << "nothing is left out";
 }
 
 }   // namespace

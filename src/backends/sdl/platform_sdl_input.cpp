@@ -105,6 +105,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
       return;
     case SDL_TEXTINPUT: HandleText(event.text.text, forKeyboard); return;
     case SDL_MOUSEMOTION: HandleMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel); return;
+    case SDL_MOUSEWHEEL: {
+      // The wheel pages as Page Down (towards the user) and Page Up do.
+      const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      CommandKey key;
+      key.Name = steps < 0 ? CommandKeyName::PageDown : CommandKeyName::PageUp;
+      if (steps != 0) QueueCommandKey(key);
+      return;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       HandleButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
