@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "display/image_block.h"
@@ -116,6 +118,24 @@ NewFileStart StartNewFile() {
   return NewFileStart::Started;
 }
 
+// Folders whose unlisted files the user has been told of in this run.
+std::set<std::string> FoldersTold;
+
+// Names, once per folder and run, the files that look like sprite files but that
+// the menu does not list, with why and what to do.
+void TellWhatIsNotListed() {
+  if (UnlistedFiles.empty()) return;
+  std::error_code error;
+  const std::string folder = std::filesystem::current_path(error).string();
+  if (!FoldersTold.insert(folder).second) return;
+  std::string text = "These files in " + folder + " are not on the menu:\n";
+  for (const std::string& line : UnlistedFiles) text += "  " + line + "\n";
+  text +=
+      "To list one, rename it to at most 8 letters or digits and .GRF (for example HEROES2.GRF), "
+      "or make it readable and writable.";
+  CurrentPlatform->ShowMessage(text);
+}
+
 // The menu's keys: F1 shows the keys; Page Down and Page Up (the mouse wheel too)
 // show the next and the previous 12 files, with the loaded file highlighted when it
 // is among them and no line otherwise.
@@ -222,6 +242,7 @@ bool ShowFileMenu(MenuChoice* choice) {
   DrawBankPreview();
   DrawMenu();
   ShowPointer();
+  TellWhatIsNotListed();
   CurrentPlatform->AcceptCommandKeys(true);
   uint16_t shownFile = Files.SelectedFile;
   uint16_t loadedFile = Files.SelectedFile;

@@ -14,6 +14,7 @@
 std::string SpriteFileList[MaxSpriteFiles + 1];
 uint16_t SpriteFileCount = 0;
 std::vector<std::string> AllSpriteFiles;
+std::vector<std::string> UnlistedFiles;
 uint16_t SpriteFilePage = 0;
 
 namespace {
@@ -41,59 +42,64 @@ bool IsCandidateName(const std::string& name, std::string* base) {
   return true;
 }
 
-// What the last scan left out, said once on stderr while it stays the same.
-std::string LastNotice;
-
-void SayWhatWasLeftOut(const std::vector<std::string>& sameName) {
-  std::string notice;
-  for (const std::string& line : sameName) notice += line;
-  if (notice == LastNotice) return;
-  LastNotice = notice;
-  std::fputs(notice.c_str(), stderr);
+// A name that ends in .GRF (any case) but is no candidate: the menu cannot show it.
+bool LooksLikeSpriteFileName(const std::string& name) {
+  return name.size() > 4 && Capitals(name.substr(name.size() - 4)) == ".GRF";
 }
 
 uint8_t FileStart[SpriteFileSize];
 
 // A listed file must load whole: it opens for reading and writing, holds at least
-// the 21031 bytes of the layout, and begins with the signature. A file that fails
-// any of these is left out quietly; none of them ends the program.
-bool PassesSpriteTest(const std::string& base, const std::string& extension) {
+// the 21031 bytes of the layout, and begins with the signature. Returns why a file
+// fails ("" when it passes); none of them ends the program.
+std::string SpriteTestFailure(const std::string& base, const std::string& extension) {
   SetSpriteFileExtension(base, extension);
   FileHandle handle;
-  if (OpenFile(GrfFileName(base), &handle) != FileOk) return false;
+  if (OpenFile(GrfFileName(base), &handle) != FileOk)
+    return "cannot be opened for reading and writing (read-only, or not yours)";
   size_t got = 0;
   int result = ReadFile(handle, FileStart, SpriteFileSize, &got);
   CloseFile(handle);   // only read from: a failed close changes nothing
-  if (result != FileOk || got != SpriteFileSize) return false;
+  const char* const notSprite = "not a sprite file (21031 bytes starting with VASKSPR)";
+  if (result != FileOk) return "cannot be read";
+  if (got != SpriteFileSize) return notSprite;
   for (int i = 0; i < SignatureBytes; i++) {
-    if (FileStart[i] != static_cast<uint8_t>(SpriteSignature[i])) return false;
+    if (FileStart[i] != static_cast<uint8_t>(SpriteSignature[i])) return notSprite;
   }
-  return true;
+  return "";
 }
 
 }   // namespace
 
 void ScanSpriteFiles() {
   AllSpriteFiles.clear();
+  UnlistedFiles.clear();
   // A failed search ends the search; the names found until then stand.
   std::vector<std::string> names;
   SearchFiles(&names);
   // The list shows names in capitals, as DOS did: of two names that differ only in
   // letter case, the first in name order is listed and the other is said on stderr.
   std::set<std::string> shown;
-  std::vector<std::string> sameName;
   for (const std::string& name : names) {
     std::string base;
-    if (!IsCandidateName(name, &base)) continue;
-    if (!shown.insert(Capitals(name)).second) {
-      sameName.push_back("grfedit: " + name +
-                         " is not listed: its name differs from another sprite file's only in letter case\n");
+    if (!IsCandidateName(name, &base)) {
+      if (LooksLikeSpriteFileName(name))
+        UnlistedFiles.push_back(
+            name +
+            ": the name before .GRF is longer than 8 characters or holds blanks or characters the menu cannot show");
       continue;
     }
-    if (!PassesSpriteTest(base, name.substr(base.size()))) continue;
+    if (!shown.insert(Capitals(name)).second) {
+      UnlistedFiles.push_back(name + ": its name differs from another sprite file's only in letter case");
+      continue;
+    }
+    const std::string failure = SpriteTestFailure(base, name.substr(base.size()));
+    if (!failure.empty()) {
+      UnlistedFiles.push_back(name + ": " + failure);
+      continue;
+    }
     AllSpriteFiles.push_back(base);
   }
-  SayWhatWasLeftOut(sameName);
   ShowSpriteFilePage(SpriteFilePage);
 }
 

@@ -13,6 +13,9 @@ extern uint16_t SpriteFileCount;
 // Every listed sprite file of the folder, in name order; pages of 12 from page 0.
 extern std::vector<std::string> AllSpriteFiles;
 extern uint16_t SpriteFilePage;
+// The files of the last scan that look like sprite files but are not listed, each
+// as "NAME: why" (a name the menu cannot show, unreadable, not a sprite file).
+extern std::vector<std::string> UnlistedFiles;
 
 // Lists the folder's sprite files and fills SpriteFileList with the current page
 // (the last page when the folder shrank below it).

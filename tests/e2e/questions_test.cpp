@@ -175,3 +175,22 @@ TEST(Questions, CtrlSSavesAsSaveDoesAndCtrlF5TakesAScreenshot) {
 }
 
 }   // namespace
+
+namespace {
+
+// Files that look like sprite files but cannot be listed are named once per folder
+// and run, with the reason and what to do (the runner says it on stderr).
+TEST(Questions, UnlistableFilesAreNamedOnceWithTheReason) {
+  e2e::TempFolder dir;
+  e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+  e2e::WriteBytes(dir / "HEROES - Copy.GRF", OriginalFile());
+  e2e::WriteBytes(dir / "B.GRF", {'h', 'i'});
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), EnterEditor + LeaveEditor + Park);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "are not on the menu:\n  B.GRF: not a sprite file")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "  HEROES - Copy.GRF: the name before .GRF is longer than 8 characters")) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "rename it to at most 8 letters or digits")) << run.Err;
+  EXPECT_EQ(run.Err.find("are not on the menu"), run.Err.rfind("are not on the menu")) << "once: " << run.Err;
+}
+
+}   // namespace

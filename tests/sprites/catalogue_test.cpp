@@ -235,26 +235,37 @@ TEST_F(CatalogueTest, SavedFileAppearsAtItsPlaceAfterTheNextScan) {
 
 // Unpack tools write DOS names in small letters or mixed case: the extension
 // counts in any case, each file keeps its own name, and of names that differ
-// only in case the first in name order is listed and stderr names the other.
+// only in case the first in name order is listed and the other is named as unlisted.
 TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndOneOfEachNameInCapitals) {
   for (const char* name : {"tiles.grf", "Ramp.Grf", "BASE.grf", "base.GRF", "Base.gRf", "ZED.GRF"})
     WriteBytes(name, GoodFile());
-  testing::internal::CaptureStderr();
   ScanSpriteFiles();
-  const std::string said = testing::internal::GetCapturedStderr();
   // Byte order: capitals before small letters.
   EXPECT_EQ(Listed(), (std::vector<std::string>{"BASE", "Ramp", "ZED", "tiles"}));
   EXPECT_EQ(GrfFileName("tiles"), "tiles.grf");
   EXPECT_EQ(GrfFileName("Ramp"), "Ramp.Grf");
   EXPECT_EQ(GrfFileName("BASE"), "BASE.grf");
   EXPECT_EQ(BakFileName("BASE"), "BASE.bak");
-  EXPECT_EQ(said,
-            "grfedit: Base.gRf is not listed: its name differs from another sprite file's only in letter case\n"
-            "grfedit: base.GRF is not listed: its name differs from another sprite file's only in letter case\n");
-  // The same scan again says nothing new.
-  testing::internal::CaptureStderr();
+  EXPECT_EQ(UnlistedFiles,
+            (std::vector<std::string>{"Base.gRf: its name differs from another sprite file's only in letter case",
+                                      "base.GRF: its name differs from another sprite file's only in letter case"}));
+}
+
+// Files that look like sprite files but cannot be listed are named with the reason.
+TEST_F(CatalogueTest, UnlistedFilesAreNamedWithTheReason) {
+  WriteBytes("HEROES - Copy.GRF", GoodFile());
+  WriteBytes("heroes_v2.grf", GoodFile());
+  WriteBytes("SHORT.GRF", FileStartingWith("VASKSPR", 100));
+  WriteBytes("OTHER.GRF", FileStartingWith("XXXXXXX"));
+  WriteBytes("NOTES.TXT", GoodFile());
+  WriteBytes("GOOD.GRF", GoodFile());
   ScanSpriteFiles();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Listed(), std::vector<std::string>{"GOOD"});
+  const std::string badName =
+      ": the name before .GRF is longer than 8 characters or holds blanks or characters the menu cannot show";
+  const std::string notSprite = ": not a sprite file (21031 bytes starting with VASKSPR)";
+  EXPECT_EQ(UnlistedFiles, (std::vector<std::string>{"HEROES - Copy.GRF" + badName, "OTHER.GRF" + notSprite,
+                                                     "SHORT.GRF" + notSprite, "heroes_v2.grf" + badName}));
 }
 
 TEST_F(CatalogueTest, FilesBeyondTheTwelfthAreListedOnTheNextPage) {
