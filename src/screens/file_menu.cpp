@@ -128,7 +128,7 @@ void TellWhatIsNotListed() {
   std::error_code error;
   const std::string folder = std::filesystem::current_path(error).string();
   if (!FoldersTold.insert(folder).second) return;
-  std::string text = "These files in " + folder + " are not on the menu:\n";
+  std::string text = "These files of the folder are not on the menu:\n";
   for (const std::string& line : UnlistedFiles) text += "  " + line + "\n";
   text +=
       "To list one, rename it to at most 8 letters or digits and .GRF (for example HEROES2.GRF), "

@@ -89,6 +89,11 @@
       document.title = text;
       unsaved = !!edited;
     },
+    // A question of the program (MENU or NEW FILE, for instance): a dialog over the
+    // screen with one button an answer; `done` gets the number of the one chosen.
+    ask: function (title, text, answers, done) { askInPage(title, text, answers, done); },
+    // Something the program tells (the keys on F1, files it cannot list): the side panel.
+    message: function (text) { say(text, false); },
     fatal: function (text) { fatalText = text; },
     end: function (status) { showEnd(fatalText || 'grfedit has ended \u2014 reload to start again'); }
   };
@@ -115,6 +120,49 @@
     if (ended) return;
     events.push(record);
     if (ready) wakeProgram();
+  }
+
+  function askInPage(title, text, answers, done) {
+    if (document.pointerLockElement) document.exitPointerLock();
+    const box = document.createElement('div');
+    box.id = 'question';
+    box.setAttribute('role', 'alertdialog');
+    box.setAttribute('aria-label', title);
+    box.style.cssText = 'position:fixed;inset:0;display:flex;align-items:center;justify-content:center;' +
+                        'background:rgba(0,0,0,0.6)';
+    const panel = document.createElement('div');
+    panel.style.cssText = 'background:#222;padding:1.2em;max-width:28em;border:1px solid #555';
+    const words = document.createElement('p');
+    words.textContent = text;
+    panel.appendChild(words);
+    const row = document.createElement('div');
+    row.className = 'row';
+    answers.forEach(function (name, k) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = name;
+      button.dataset.answer = name.toLowerCase();
+      button.addEventListener('click', function () { finish(k); });
+      row.appendChild(button);
+    });
+    panel.appendChild(row);
+    box.appendChild(panel);
+    // Enter takes the first answer, Esc the last, as in the window's box.
+    function onKey(event) {
+      if (event.key !== 'Enter' && event.key !== 'Escape') return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      finish(event.key === 'Enter' ? 0 : answers.length - 1);
+    }
+    function finish(k) {
+      window.removeEventListener('keydown', onKey, true);
+      box.remove();
+      canvas.focus();
+      done(k);
+    }
+    window.addEventListener('keydown', onKey, true);
+    document.body.appendChild(box);
+    box.querySelector('button').focus();
   }
 
   function showEnd(text) {
@@ -216,6 +264,12 @@
     post([Button, bit, 0, 0]);
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  // The wheel pages the menu's list as Page Down and Page Up do.
+  canvas.addEventListener('wheel', function (event) {
+    event.preventDefault();
+    if (event.deltaY === 0) return;
+    post([Key, HostKeyCodes.indexOf(event.deltaY > 0 ? 'PageDown' : 'PageUp'), 0, 0]);
+  }, { passive: false });
   document.addEventListener('pointerlockchange', function () {
     screen.classList.toggle('pointer', !locked());
     if (locked()) {
@@ -261,8 +315,10 @@
     const modifiers = (leftAltDown && event.altKey ? HostModLeftAlt : 0) | (event.ctrlKey ? HostModCtrl : 0) |
                       (event.shiftKey ? HostModShift : 0);
     // The browser's own Ctrl shortcuts (reload, new tab, ...) stay the browser's,
-    // but for undo and redo (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), which are the program's.
-    const editKey = event.ctrlKey && !event.altKey && !event.metaKey && (event.code === 'KeyZ' || event.code === 'KeyY');
+    // but for undo, redo and save (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+S), which are the
+    // program's.
+    const editKey = event.ctrlKey && !event.altKey && !event.metaKey &&
+                    (event.code === 'KeyZ' || event.code === 'KeyY' || event.code === 'KeyS');
     if (editKey || (!event.ctrlKey && !event.metaKey)) event.preventDefault();
     post([Key, hostKey, modifiers, character]);
   });

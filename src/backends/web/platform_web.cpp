@@ -19,6 +19,8 @@ int grf_web_take_event(WebEvent* event);
 void grf_web_fatal(const char* text);
 void grf_web_title(const char* title, int unsaved);
 void grf_web_end(int status);
+int grf_web_ask(const char* title, const char* text, const char* const* answers, int count);
+void grf_web_message(const char* text);
 }
 
 namespace {
@@ -206,6 +208,21 @@ void WebPlatform::FileStateChanged() { ShowTitle(); }
 void WebPlatform::ShowTitle() {
   const std::string title = Captured ? Title() + " \u2014 Esc releases the mouse" : Title();
   grf_web_title(title.c_str(), HasUnsavedEdits() ? 1 : 0);
+}
+
+Answer WebPlatform::Ask(const Question& question) {
+  const char* names[3] = {};
+  for (int i = 0; i < question.AnswerCount; ++i) names[i] = AnswerName(question.Answers[i]);
+  // The page shows its own dialog (a browser's confirm() has no three answers) and
+  // wakes the program with the button chosen.
+  const int chosen = grf_web_ask(question.Title.c_str(), question.Text.c_str(), names, question.AnswerCount);
+  if (chosen < 0 || chosen >= question.AnswerCount) return question.Answers[question.AnswerCount - 1];
+  return question.Answers[chosen];
+}
+
+void WebPlatform::ShowMessage(const std::string& text) {
+  Platform::ShowMessage(text);
+  grf_web_message(text.c_str());
 }
 
 void WebPlatform::ShowFatalMessage(const std::string& text) { grf_web_fatal(text.c_str()); }

@@ -50,6 +50,10 @@ class WebPlatform : public Platform {
   uint8_t ReadKey() override;
   void WaitForInput() override;
   [[noreturn]] void ExitProgram(int status) override;
+  // In a dialog on the page, over the screen.
+  Answer Ask(const Question& question) override;
+  // In the page's side panel.
+  void ShowMessage(const std::string& text) override;
 
  protected:
   void PumpEvents() override;
