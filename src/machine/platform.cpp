@@ -28,6 +28,13 @@ bool Platform::TakeCloseRequest() {
   return requested;
 }
 
+bool Platform::TakeOpenRequest(std::string* base) {
+  if (!OpenRequested) return false;
+  OpenRequested = false;
+  *base = OpenRequest;
+  return true;
+}
+
 void Platform::AcceptCommandKeys(bool accept) {
   AcceptingCommandKeys = accept;
   if (!accept) CommandKeys.clear();

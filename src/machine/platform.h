@@ -140,9 +140,12 @@ class Platform {
   // at one of its waiting points; a second close before then is the same request.
   bool ClosePending() const { return CloseRequested; }
   bool TakeCloseRequest();
-  // True when a close, a command key or a note of a changed folder waits for the
-  // program: its input waits end for these as for a change of the mouse.
-  bool InputPending() const { return CloseRequested || !CommandKeys.empty() || FolderChanged; }
+  // A sprite file picked outside the screens (the page's side list), by its base
+  // name: true once, with the name, for the program to show it.
+  bool TakeOpenRequest(std::string* base);
+  // True when a close, a command key, a picked file or a note of a changed folder
+  // waits for the program: its input waits end for these as for a change of the mouse.
+  bool InputPending() const { return CloseRequested || !CommandKeys.empty() || FolderChanged || OpenRequested; }
 
   // --- What the window shows around the screen -------------------------------------
   // The program hands down its title ("*HEROES.GRF — grfedit") and whether the bank
@@ -186,6 +189,11 @@ class Platform {
   virtual void ShowFatalMessage(const std::string& /*text*/) {}
   // The user closed the window: queued for the program (see TakeCloseRequest).
   void RequestClose() { CloseRequested = true; }
+  // The user picked the sprite file `base` outside the screens: queued for the program.
+  void RequestOpen(const std::string& base) {
+    OpenRequest = base;
+    OpenRequested = true;
+  }
   // A command key from the user: queued when command keys are accepted. Returns
   // true when it was taken (the backend then gives it to nothing else).
   bool QueueCommandKey(const CommandKey& key);
@@ -203,6 +211,8 @@ class Platform {
   DacRegister Dac[256] = {};
   bool DacChanged = true;
   bool CloseRequested = false;
+  bool OpenRequested = false;
+  std::string OpenRequest;
   bool AcceptingCommandKeys = false;
   std::deque<CommandKey> CommandKeys;
   std::string WindowTitle = "grfedit";

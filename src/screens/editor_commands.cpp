@@ -121,8 +121,11 @@ EditorExit RunEditor() {
     if (MouseState.Buttons == 0) {
       FinishPress();
       RunCommandKeys();
-      // The menu lists the folder afresh when it is entered.
+      // The menu lists the folder afresh when it is entered; a file picked outside
+      // is for the menu to show, not for the editor.
       CurrentPlatform->TakeFolderChange();
+      std::string picked;
+      CurrentPlatform->TakeOpenRequest(&picked);
       if (CurrentPlatform->TakeCloseRequest() && AgreeToClose()) {
         LeaveEditor();
         return EditorExit::Close;

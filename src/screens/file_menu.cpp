@@ -280,6 +280,22 @@ bool ShowFileMenu(MenuChoice* choice) {
         return false;
       }
       RunMenuKeys(loadedFile, loadedPage);
+      // A file picked outside (the page's side list) is loaded as a click on its
+      // name would, on the page that holds it.
+      std::string picked;
+      if (CurrentPlatform->TakeOpenRequest(&picked)) {
+        if (const uint16_t place = ShowPageOfSpriteFile(picked); place != 0) {
+          Files.SelectedFile = loadedFile = place;
+          loadedPage = SpriteFilePage;
+          Files.CurrentFileName = picked;
+          ListOffset = 0;
+          ScrollToFile(place);
+          LoadShownFile();
+          shownFile = Files.SelectedFile;
+          shownOffset = ListOffset;
+          DrawFileList(Files.SelectedFile);
+        }
+      }
       ReadMouse();
       x = MouseScreenX();
       y = MouseState.Y;

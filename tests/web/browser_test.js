@@ -524,6 +524,14 @@ async function main() {
       assert.ok((await folderFile(page, name)).equals(before), name + ' is as it was');
     });
 
+    await step('a sprite file picked in the side list is loaded on the menu', async function () {
+      const name = (await page.title()).replace(/ \u2014 grfedit$/, '');
+      const other = (await listedFiles(page)).find(function (n) { return /\.GRF$/.test(n) && n !== name; });
+      assert.ok(other, 'another sprite file is listed');
+      await page.select('#files', other);
+      await waitForTitle(page, other + ' \u2014 grfedit');
+    });
+
     await step('QUIT ends on a clear page', async function () {
       await clickAt(page, 55, 165);   // QUIT
       await page.waitForFunction(function () { return document.body.dataset.state === 'ended'; }, { timeout: 10000 });

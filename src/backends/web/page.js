@@ -18,7 +18,8 @@
     'Enter', 'NumpadEnter', 'Escape', 'Backspace', 'Tab'];
   const HostModLeftAlt = 1, HostModCtrl = 2, HostModShift = 4;
   // Event records for the program (platform_web.h): type, A, B, C.
-  const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6, LockTaken = 7;
+  const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6, LockTaken = 7,
+        PickFile = 8;
 
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
@@ -537,6 +538,16 @@
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   }
+
+  // A sprite file picked in the side list: the menu shows it, on the page of 12 that
+  // holds it, as if its name had been clicked there.
+  fileList.addEventListener('change', function () {
+    const match = /^([^.]{1,8})\.grf$/i.exec(fileList.value || '');
+    if (!match) return;
+    const words = [0, 0];
+    for (let i = 0; i < match[1].length; i++) words[i >> 2] |= (match[1].charCodeAt(i) & 0xFF) << (8 * (i & 3));
+    post([PickFile, words[0], words[1], 0]);
+  });
 
   document.getElementById('upload').addEventListener('click', function () { uploadInput.click(); });
   uploadInput.addEventListener('change', function () {

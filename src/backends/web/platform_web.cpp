@@ -163,6 +163,16 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       return;
     }
     case WebEventFolderChanged: NoteFolderChange(); return;
+    case WebEventPickFile: {
+      std::string base;
+      for (int i = 0; i < 8; ++i) {
+        const char c = static_cast<char>(((i < 4 ? event.A : event.B) >> (8 * (i % 4))) & 0xFF);
+        if (c == '\0') break;
+        base += c;
+      }
+      if (!base.empty()) RequestOpen(base);
+      return;
+    }
     default: return;
   }
 }

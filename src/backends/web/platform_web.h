@@ -32,7 +32,9 @@ enum WebEventType : int32_t {
   WebEventLockLost = 4,        // the page gave the mouse back (Esc, focus lost)
   WebEventKey = 5,             // A: HostKey or -1, B: HostMod bits, C: character typed or 0
   WebEventFolderChanged = 6,   // files were uploaded, deleted or loaded from storage
-  WebEventLockTaken = 7        // the page holds the mouse (Pointer Lock)
+  WebEventLockTaken = 7,       // the page holds the mouse (Pointer Lock)
+  WebEventPickFile = 8         // A, B: a sprite file's base name picked in the side list,
+                               // its bytes in order from A's low byte, 0 after the last
 };
 struct WebEvent {
   int32_t Type = WebEventNone;
