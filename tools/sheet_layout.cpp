@@ -10,11 +10,25 @@ void SheetOriginOf(int k, int* x, int* y) {
   *y = SheetPitchY * (row - 1);
 }
 
-std::vector<uint8_t> DrawSheet(const SpriteFileContents& contents, int sprite, int* width, int* height) {
+uint8_t SheetGapIndex(const SpriteFileContents& contents, bool* unused) {
+  bool used[256] = {};
+  for (int k = 0; k < SpriteCount; k++)
+    for (int y = 0; y < SpriteHeight; y++)
+      for (int x = 0; x < SpriteWidth; x++) used[SpritePixel(contents.Sprites[k], x, y)] = true;
+  for (int i = 255; i >= 16; i--) {
+    if (used[i]) continue;
+    *unused = true;
+    return static_cast<uint8_t>(i);
+  }
+  *unused = false;
+  return 255;
+}
+
+std::vector<uint8_t> DrawSheet(const SpriteFileContents& contents, int sprite, uint8_t gap, int* width, int* height) {
   const bool whole = sprite < 0;
   *width = whole ? SheetWidth : SpriteWidth;
   *height = whole ? SheetHeight : SpriteHeight;
-  std::vector<uint8_t> pixels(static_cast<size_t>(*width) * *height, SheetEmptyIndex);
+  std::vector<uint8_t> pixels(static_cast<size_t>(*width) * *height, gap);
   for (int k = 0; k < SpriteCount; k++) {
     if (!whole && k != sprite) continue;
     int x0 = 0;
