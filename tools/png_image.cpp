@@ -190,7 +190,8 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const std::
   if (!written) {
     // Half a PNG is no use to anyone; the previous file stays.
     AbandonOutputFile(&output);
-    *error = std::string("cannot be written: ") + (pngError.Text[0] ? pngError.Text : "out of memory");
+    *error = std::string("cannot be written: ") + (pngError.Text[0] ? pngError.Text : "out of memory") +
+             "; any previous file is untouched";
     return false;
   }
   return FinishOutputFile(&output, error);
