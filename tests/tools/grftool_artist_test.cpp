@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -402,6 +404,47 @@ TEST(GrftoolOutputs, SuccessLinesShowUnprintableBytesEscaped) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(Contains(run.Out, c.Says)) << run.Out;
     EXPECT_EQ(run.Out.find('\x1b'), std::string::npos) << run.Out;
+  }
+}
+
+// Every "--option" a text names.
+std::set<std::string> OptionsIn(const std::string& text) {
+  std::set<std::string> options;
+  const std::regex option("--[a-z][a-z-]*[a-z]");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+    options.insert(it->str());
+  }
+  return options;
+}
+
+std::string Joined(const std::set<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += word + " ";
+  return text;
+}
+
+// The manual page, the page in docs/, the completion and --help name the same options.
+TEST(GrftoolManual, EveryPlaceListsTheSameOptions) {
+  TempFolder folder;
+  std::string help = RunTool(folder.Path(), "--help").Out;
+  for (const char* command : {"info", "export", "import", "palette", "new"}) {
+    help += RunTool(folder.Path(), std::string(command) + " --help").Out;
+  }
+  const std::filesystem::path source(SOURCE_DIR);
+  std::string page = e2e::ReadText(source / "docs" / "grftool.md");
+  page = page.substr(0, page.find("## Sample files"));   // the build's own commands follow
+  const std::set<std::string> fromHelp = OptionsIn(help);
+  EXPECT_TRUE(fromHelp.count("--palette-from-png") && fromHelp.count("--version")) << Joined(fromHelp);
+  const struct {
+    const char* Name;
+    std::string Text;
+  } places[] = {
+      {"docs/man/grftool.1.md", e2e::ReadText(source / "docs" / "man" / "grftool.1.md")},
+      {"docs/grftool.md", page},
+      {"data/grftool.bash-completion", e2e::ReadText(source / "data" / "grftool.bash-completion")},
+  };
+  for (const auto& place : places) {
+    EXPECT_EQ(Joined(OptionsIn(place.Text)), Joined(fromHelp)) << place.Name << " and --help differ";
   }
 }
 
