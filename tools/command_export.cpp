@@ -17,7 +17,7 @@ namespace {
 constexpr int LargestScale = 32;
 
 const char ExportHelp[] =
-    "usage: grftool export FILE.GRF OUT.png [--scale N] [--sprite SPRITE]\n"
+    "usage: grftool export FILE.GRF OUT.png [--scale N] [--sprite SPRITE | --labels]\n"
     "\n"
     "Writes the bank as one indexed PNG sheet laid out like the file menu's preview:\n"
     "7 rows of up to 9 sprites, sprite ROW,COLUMN at x = 21 (COLUMN - 1), y = 24 (ROW - 1),\n"
@@ -28,7 +28,8 @@ const char ExportHelp[] =
     "sprite (T01..T34, G1/1..G2/4 as the editor labels them, or ROW,COLUMN), 20 x 23\n"
     "pixels. The PNG's palette is otherwise the file's 256 entries in order, each\n"
     "6-bit component v written as (v << 2) | (v >> 4); pixel values are those of the\n"
-    "file. --scale N (1..32) repeats each pixel N x N.\n"
+    "file. --scale N (1..32) repeats each pixel N x N. --labels draws each sprite's\n"
+    "label under its cell, in black, on a taller sheet (189 x 210, a row pitch of 30).\n"
     "\n"
     "grftool import reads such a PNG back without loss. The PNG is written under a\n"
     "temporary name and renamed over OUT.png once whole; a sprite file, or a name\n"
@@ -62,7 +63,9 @@ RgbColour GapColour(const std::vector<RgbColour>& colours) {
 int RunExport(const std::vector<std::string>& words) {
   Arguments arguments;
   std::string problem;
-  if (!ParseArguments(words, {}, {"--scale", "--sprite"}, &arguments, &problem)) return ShowHelp(ExportHelp, problem);
+  if (!ParseArguments(words, {"--labels"}, {"--scale", "--sprite"}, &arguments, &problem)) {
+    return ShowHelp(ExportHelp, problem);
+  }
   if (arguments.Help) return ShowHelp(ExportHelp, "");
   if (arguments.Files.size() != 2) return ShowHelp(ExportHelp, "export takes a sprite file and a PNG name");
   const std::string& source = arguments.Files[0];
@@ -96,6 +99,9 @@ int RunExport(const std::vector<std::string>& words) {
     sprite = BankIndex(row, column);
   }
 
+  const bool labels = HasFlag(arguments, "--labels");
+  if (labels && sprite >= 0) return ShowHelp(ExportHelp, "--labels goes with the whole bank, not with --sprite");
+
   static DecodedSpriteFile decoded;
   int status = ExitOk;
   if (!LoadWholeSpriteFile(source, &decoded, &status)) return status;
@@ -111,7 +117,20 @@ int RunExport(const std::vector<std::string>& words) {
   const uint8_t gap = SheetGapIndex(decoded.Contents, &gapUnused);
   std::vector<RgbColour> colours = PngColoursOf(decoded.Contents);
   if (gapUnused && sprite < 0) colours[gap] = GapColour(colours);
-  const std::vector<uint8_t> pixels = DrawSheet(decoded.Contents, sprite, gap, &width, &height);
+  std::vector<uint8_t> pixels;
+  if (labels) {
+    const std::vector<uint8_t> free = FreeSheetIndices(decoded.Contents);
+    if (free.size() < 2) {
+      return ReportFailure(source, "its sprites use every pixel value but one: none is left for the labels",
+                           ExitProblems);
+    }
+    colours[free[1]] = {0, 0, 0};
+    pixels = DrawLabelledSheet(decoded.Contents, gap, free[1]);
+    width = SheetWidth;
+    height = LabelledSheetHeight;
+  } else {
+    pixels = DrawSheet(decoded.Contents, sprite, gap, &width, &height);
+  }
   const std::vector<uint8_t> scaled = ScalePixels(pixels, width, height, scale);
   std::string error;
   if (!WriteIndexedPng(target, width * scale, height * scale, scaled, colours, &error)) {

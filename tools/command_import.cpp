@@ -28,8 +28,9 @@ const char ImportHelp[] =
     "usage: grftool import SHEET.png FILE.GRF [--palette-from FILE2.GRF | --palette-from-png]\n"
     "                      [--nearest] [--sprite SPRITE] [--transparent N] [--strict]\n"
     "\n"
-    "Reads a PNG laid out as grftool export writes it (189 x 168, or 20 x 23 with\n"
-    "--sprite, or either scaled by a whole number up to 32) into FILE.GRF. A sprite\n"
+    "Reads a PNG laid out as grftool export writes it (189 x 168, 189 x 210 with\n"
+    "labels, or 20 x 23 with --sprite, or any of them scaled by a whole number up to\n"
+    "32) into FILE.GRF. A sprite\n"
     "file's pixels use only the 16 sprite colours, entries 0..15 of its palette, and\n"
     "import never writes another pixel value, nor any palette entry beyond 15.\n"
     "\n"
@@ -101,6 +102,7 @@ std::string Plural(int count, const char* one, const char* many) {
 struct Sheet {
   PngImage Image;
   int Scale = 1;
+  bool Labelled = false;   // each sprite's label under its cell (export --labels)
   // RGBA of a pixel; for an indexed PNG through its palette (an index beyond it
   // reads as opaque black: such pixels are refused before their colour counts).
   void Colour(int x, int y, uint8_t rgba[4]) const {
@@ -239,7 +241,8 @@ bool ReadSheet(const ImportRequest& request, Sheet* sheet, int* status) {
   const int baseHeight = request.Sprite < 0 ? SheetHeight : SpriteHeight;
   auto sizeFits = [&](int width, int height) {
     const int s = width / baseWidth;
-    return s >= 1 && s <= LargestImportScale && width == baseWidth * s && height == baseHeight * s;
+    const bool labelled = request.Sprite < 0 && height == LabelledSheetHeight * s;
+    return s >= 1 && s <= LargestImportScale && width == baseWidth * s && (height == baseHeight * s || labelled);
   };
   std::string error;
   PngImage& image = sheet->Image;
@@ -252,12 +255,14 @@ bool ReadSheet(const ImportRequest& request, Sheet* sheet, int* status) {
                             "is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) + " pixels; " +
                                 (request.Sprite < 0 ? "a bank sheet" : "one sprite") + " is " +
                                 std::to_string(baseWidth) + " x " + std::to_string(baseHeight) +
+                                (request.Sprite < 0 ? " (189 x 210 with labels)" : "") +
                                 ", or a whole multiple of that (up to " + std::to_string(LargestImportScale) +
                                 " times) for a scaled one",
                             ExitProblems);
     return false;
   }
   sheet->Scale = image.Width / baseWidth;
+  sheet->Labelled = request.Sprite < 0 && image.Height != baseHeight * sheet->Scale;
   return true;
 }
 
@@ -290,7 +295,7 @@ void ReadCells(const ImportRequest& request, const Sheet& sheet, Cells* cells) {
     if (!InCells(request, k)) continue;
     int x0 = 0;
     int y0 = 0;
-    if (request.Sprite < 0) SheetOriginOf(k, &x0, &y0);
+    if (request.Sprite < 0) SheetOriginOf(k, &x0, &y0, sheet.Labelled);
     for (int y = 0; y < SpriteHeight; y++) {
       for (int x = 0; x < SpriteWidth; x++) {
         const int sx = (x0 + x) * scale;
@@ -323,41 +328,51 @@ void ReadCells(const ImportRequest& request, const Sheet& sheet, Cells* cells) {
   }
 }
 
+// The most common of the colours counted, and how many had it.
+uint64_t MostCommon(const std::map<uint64_t, int>& counts, int* count, int* total) {
+  uint64_t most = 0;
+  *count = 0;
+  *total = 0;
+  for (const auto& [key, n] : counts) {
+    *total += n;
+    if (n > *count) {
+      most = key;
+      *count = n;
+    }
+  }
+  return most;
+}
+
 // The pixels between and beside the cells: export fills them with one colour that
 // no sprite uses, so anything drawn there shows, and is said, rather than dropped
-// without a word. The gap colour is the one most of them have.
+// without a word. The gap colour is the one most of them have; on a labelled
+// sheet the labels' ink is the one most of their pixels have.
 bool CheckGaps(const ImportRequest& request, const Sheet& sheet) {
   if (request.Sprite >= 0) return true;
   const int scale = sheet.Scale;
-  auto inCell = [&](int x, int y) {
-    const int ux = x / scale;
-    const int uy = y / scale;
-    const int row = uy / SheetPitchY + 1;
-    const int column = ux / SheetPitchX + 1;
-    return ux % SheetPitchX < SpriteWidth && uy % SheetPitchY < SpriteHeight && column <= RowCount[row];
-  };
-  std::map<uint64_t, int> counts;
+  const bool labelled = sheet.Labelled;
+  auto inCell = [&](int x, int y) { return InSheetCell(x / scale, y / scale, labelled); };
+  auto isInk = [&](int x, int y) { return labelled && IsLabelInk(x / scale, y / scale); };
+  std::map<uint64_t, int> gapCounts;
+  std::map<uint64_t, int> inkCounts;
   for (int y = 0; y < sheet.Image.Height; y++)
     for (int x = 0; x < sheet.Image.Width; x++)
-      if (!inCell(x, y)) counts[sheet.Key(x, y)]++;
-  uint64_t gap = 0;
+      if (!inCell(x, y)) (isInk(x, y) ? inkCounts : gapCounts)[sheet.Key(x, y)]++;
   int gapCount = 0;
-  int total = 0;
-  for (const auto& [key, count] : counts) {
-    total += count;
-    if (count > gapCount) {
-      gap = key;
-      gapCount = count;
-    }
-  }
-  if (gapCount == total) return true;
+  int gapTotal = 0;
+  int inkCount = 0;
+  int inkTotal = 0;
+  const uint64_t gap = MostCommon(gapCounts, &gapCount, &gapTotal);
+  const uint64_t ink = MostCommon(inkCounts, &inkCount, &inkTotal);
+  if (gapCount == gapTotal && inkCount == inkTotal) return true;
   Misfit drawn;
   for (int y = 0; y < sheet.Image.Height; y++)
     for (int x = 0; x < sheet.Image.Width; x++)
-      if (!inCell(x, y) && sheet.Key(x, y) != gap) drawn.Note(x, y, 0);
+      if (!inCell(x, y) && sheet.Key(x, y) != (isInk(x, y) ? ink : gap)) drawn.Note(x, y, 0);
   const std::string what = Plural(drawn.Count, "pixel", "pixels") + " outside the 42 sprite cells " +
-                           (drawn.Count == 1 ? "differs" : "differ") + " from the colour between the cells (the first at " +
-                           At(drawn.X, drawn.Y) + ") and " + (drawn.Count == 1 ? "is" : "are") + " not read";
+                           (drawn.Count == 1 ? "differs" : "differ") + " from the colour between the cells" +
+                           (labelled ? " or the labels" : "") + " (the first at " + At(drawn.X, drawn.Y) + ") and " +
+                           (drawn.Count == 1 ? "is" : "are") + " not read";
   if (request.Strict) {
     ReportFailure(request.SheetPath, what + "; --strict refuses the sheet", ExitProblems);
     return false;
@@ -611,7 +626,8 @@ bool ReportMisfits(const ImportRequest& request, const Sheet& sheet, const Cells
 
 void ReportImport(const ImportRequest& request, const Sheet& sheet, bool replacing, bool nearest, bool matched,
                   const ColourChoice& choice) {
-  const std::string scaleNote = sheet.Scale > 1 ? " (scale " + std::to_string(sheet.Scale) + ")" : "";
+  std::string scaleNote = sheet.Scale > 1 ? " (scale " + std::to_string(sheet.Scale) + ")" : "";
+  if (sheet.Labelled) scaleNote += " (labelled)";
   std::printf("%s: %s from %s%s; %s%s\n", PrintableText(request.Target).c_str(),
               request.Sprite < 0 ? "42 sprites" : ("sprite " + SpriteName(request.Sprite)).c_str(),
               PrintableText(request.SheetPath).c_str(), scaleNote.c_str(), choice.PaletteNote.c_str(),
@@ -698,7 +714,11 @@ int RunImport(const std::vector<std::string>& words) {
   } else if (!takePngPalette) {
     choice.PaletteNote = start.Replacing ? "palette kept" : "a new file's palette";
   }
+  // The editor's save leaves a file that already holds these bytes as it is, and
+  // its backup too: say so rather than claim a new backup.
+  const bool unchanged = start.Replacing && std::memcmp(&result, &start.Contents, sizeof result) == 0;
   if (!SaveSpriteFileAt(request.Target, result)) return ExitCannotRead;
-  ReportImport(request, sheet, start.Replacing, nearest, matched, choice);
+  ReportImport(request, sheet, start.Replacing && !unchanged, nearest, matched, choice);
+  if (unchanged) std::printf("%s already held these sprites and colours: nothing changed\n", PrintableText(request.Target).c_str());
   return ExitOk;
 }

@@ -91,6 +91,8 @@ struct Story {
   std::function<void(const std::filesystem::path&)> Check;
 };
 
+std::vector<uint8_t> ReadArtBytes(const std::filesystem::path& folder) { return ReadBytes(folder / "ART.GRF"); }
+
 void RunStories(const std::vector<Story>& stories) {
   for (const Story& story : stories) {
     SCOPED_TRACE(story.Name);
@@ -267,6 +269,32 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
        }},
       {"a sprite that does not exist", [](const std::filesystem::path&) {}, "export ART.GRF one.png --sprite T35", 2,
        {"\"T35\" is no sprite", "T01..T34"}, {}, nullptr},
+      {"--labels: each label under its cell, read back without a warning",
+       [](const std::filesystem::path& f) {
+         ASSERT_EQ(RunTool(f, "export ART.GRF l.png --labels --scale 2").Status, 0);
+         const tools::IndexedPng sheet = tools::ReadIndexed(f / "l.png");
+         ASSERT_EQ(sheet.Width, 2 * 189);
+         ASSERT_EQ(sheet.Height, 2 * 210);
+         // "T01" under T 01: the T's bar on row 24, its stem at x = 1 below it, in
+         // black; beside the T (x = 3) and above the label (row 23) the gap colour.
+         auto at = [&](int x, int y) { return sheet.At(2 * x, 2 * y); };
+         for (int x = 0; x < 3; x++) EXPECT_EQ(sheet.Colours[at(x, 24)].R + sheet.Colours[at(x, 24)].G, 0) << x;
+         for (int y = 25; y < 29; y++) EXPECT_EQ(at(1, y), at(1, 24)) << y;
+         EXPECT_EQ(at(3, 24), 255);
+         EXPECT_EQ(at(0, 23), 255);
+         EXPECT_EQ(at(0, 30), ReadArtBytes(f)[PixelAt(9, 0, 0)]);   // T 10 starts the second row of cells
+       },
+       "import l.png COPY.GRF --strict", 0, {"(labelled)"}, {"outside"},
+       [](const std::filesystem::path& f) { EXPECT_EQ(ReadBytes(f / "COPY.GRF"), ReadBytes(f / "ART.GRF")); }},
+      {"--labels: a pixel drawn over a label is said",
+       [](const std::filesystem::path& f) {
+         ASSERT_EQ(RunTool(f, "export ART.GRF l.png --labels").Status, 0);
+         tools::IndexedPng sheet = tools::ReadIndexed(f / "l.png");
+         sheet.Indices[26 * 189 + 1] = 255;   // the stem of T01's T, painted over
+         tools::WriteIndexed(f / "l.png", sheet);
+       },
+       "import l.png ART.GRF", 0, {"1 pixel outside the 42 sprite cells differs", "(1, 26)"}, {},
+       [](const std::filesystem::path&) {}},
       {"the mistyped command", [](const std::filesystem::path&) {}, "exprot ART.GRF s.png", 2,
        {"unknown command \"exprot\"; did you mean export?"}, {}, nullptr},
       {"the mistyped option", [](const std::filesystem::path&) {}, "export ART.GRF s.png --scael 2", 2,
