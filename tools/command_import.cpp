@@ -251,14 +251,13 @@ bool ReadSheet(const ImportRequest& request, Sheet* sheet, int* status) {
     return false;
   }
   if (image.SizeRefused) {
-    *status = ReportFailure(request.SheetPath,
-                            "is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) + " pixels; " +
-                                (request.Sprite < 0 ? "a bank sheet" : "one sprite") + " is " +
-                                std::to_string(baseWidth) + " x " + std::to_string(baseHeight) +
-                                (request.Sprite < 0 ? " (189 x 210 with labels)" : "") +
-                                ", or a whole multiple of that (up to " + std::to_string(LargestImportScale) +
-                                " times) for a scaled one",
-                            ExitProblems);
+    *status = ReportFailure(
+        request.SheetPath,
+        "is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) + " pixels; " +
+            (request.Sprite < 0 ? "a bank sheet" : "one sprite") + " is " + std::to_string(baseWidth) + " x " +
+            std::to_string(baseHeight) + (request.Sprite < 0 ? " (189 x 210 with labels)" : "") +
+            ", or a whole multiple of that (up to " + std::to_string(LargestImportScale) + " times) for a scaled one",
+        ExitProblems);
     return false;
   }
   sheet->Scale = image.Width / baseWidth;
@@ -463,7 +462,8 @@ bool PlanPngColours(const Sheet& sheet, const Cells& cells, int reserved, int re
   return beyond.empty();
 }
 
-void RenumberCells(const ImportRequest& request, const Cells& cells, const int renumber[256], SpriteFileContents* result) {
+void RenumberCells(const ImportRequest& request, const Cells& cells, const int renumber[256],
+                   SpriteFileContents* result) {
   for (int k = 0; k < SpriteCount; k++) {
     if (!InCells(request, k)) continue;
     for (int y = 0; y < SpriteHeight; y++) {
@@ -523,8 +523,8 @@ void PackPngColours(const ImportRequest& request, const Sheet& sheet, const Cell
   }
   for (int i = 16; i <= 255; i++) {
     if (!cells.UsedIndex[i]) continue;
-    choice->Renumbered += (choice->RenumberedCount ? ", " : "") + std::to_string(i) + " -> " +
-                          std::to_string(choice->Renumber[i]);
+    choice->Renumbered +=
+        (choice->RenumberedCount ? ", " : "") + std::to_string(i) + " -> " + std::to_string(choice->Renumber[i]);
     choice->RenumberedCount++;
   }
   choice->PaletteNote = std::to_string(fromPng) + " of the sprite colours 0..15 from the PNG, 16..255 kept from " +
@@ -536,8 +536,8 @@ void PackPngColours(const ImportRequest& request, const Sheet& sheet, const Cell
 // are sprite colours and the PNG's palette agrees at every index used; otherwise
 // each used colour goes to the entry of 0..15 with exactly that colour, and a
 // colour in none is refused.
-void MatchFilePalette(const ImportRequest& request, const Sheet& sheet, const Cells& cells,
-                      const PaletteEntry* palette, SpriteFileContents* result, ColourChoice* choice) {
+void MatchFilePalette(const ImportRequest& request, const Sheet& sheet, const Cells& cells, const PaletteEntry* palette,
+                      SpriteFileContents* result, ColourChoice* choice) {
   auto sameColour = [&](int pngIndex, int entry) {
     return SameEntry(ReducedColour(sheet.Image.Colours[pngIndex]), palette[entry]);
   };
@@ -569,12 +569,11 @@ void MatchFilePalette(const ImportRequest& request, const Sheet& sheet, const Ce
     bool taken[16];
     int needed = 0;
     const bool packs = PlanPngColours(sheet, cells, request.Transparent, renumber, taken, &needed);
-    choice->Refusal = "uses " + Plural(missingCount, "colour", "colours") +
-                      " that no entry of 0..15 of the file's palette has: " + missing +
-                      "; --nearest maps each to the nearest entry" +
-                      (packs ? ", --palette-from-png takes the PNG's colours as the file's sprite colours"
-                             : " (the sheet has " + std::to_string(needed) +
-                                   " colours, too many to take as the file's 16)");
+    choice->Refusal =
+        "uses " + Plural(missingCount, "colour", "colours") +
+        " that no entry of 0..15 of the file's palette has: " + missing + "; --nearest maps each to the nearest entry" +
+        (packs ? ", --palette-from-png takes the PNG's colours as the file's sprite colours"
+               : " (the sheet has " + std::to_string(needed) + " colours, too many to take as the file's 16)");
     return;
   }
   RenumberCells(request, cells, choice->Renumber, result);
@@ -615,9 +614,9 @@ bool ReportMisfits(const ImportRequest& request, const Sheet& sheet, const Cells
   if (cells.HalfTransparent.Count) {
     fits = false;
     ReportFailure(path,
-                  Plural(cells.HalfTransparent.Count, "pixel is", "pixels are") +
-                      " half transparent (the first at " + At(cells.HalfTransparent.X, cells.HalfTransparent.Y) +
-                      ", alpha " + std::to_string(cells.HalfTransparent.Value) +
+                  Plural(cells.HalfTransparent.Count, "pixel is", "pixels are") + " half transparent (the first at " +
+                      At(cells.HalfTransparent.X, cells.HalfTransparent.Y) + ", alpha " +
+                      std::to_string(cells.HalfTransparent.Value) +
                       "); a sprite file has no transparency, and only fully transparent pixels can be given a colour",
                   ExitProblems);
   }
@@ -719,6 +718,7 @@ int RunImport(const std::vector<std::string>& words) {
   const bool unchanged = start.Replacing && std::memcmp(&result, &start.Contents, sizeof result) == 0;
   if (!SaveSpriteFileAt(request.Target, result)) return ExitCannotRead;
   ReportImport(request, sheet, start.Replacing && !unchanged, nearest, matched, choice);
-  if (unchanged) std::printf("%s already held these sprites and colours: nothing changed\n", PrintableText(request.Target).c_str());
+  if (unchanged)
+    std::printf("%s already held these sprites and colours: nothing changed\n", PrintableText(request.Target).c_str());
   return ExitOk;
 }

@@ -75,7 +75,8 @@ int RunPalette(const std::vector<std::string>& words) {
   int rounded = 0;
   std::string first;
   for (int i = 0; i < count; i++) {
-    const RgbColour back = {ExpandComponent(ReduceComponent(colours[i].R)), ExpandComponent(ReduceComponent(colours[i].G)),
+    const RgbColour back = {ExpandComponent(ReduceComponent(colours[i].R)),
+                            ExpandComponent(ReduceComponent(colours[i].G)),
                             ExpandComponent(ReduceComponent(colours[i].B))};
     if ((back.R != colours[i].R || back.G != colours[i].G || back.B != colours[i].B) && ++rounded <= 3) {
       char text[80];
@@ -94,9 +95,9 @@ int RunPalette(const std::vector<std::string>& words) {
               PrintableText(path).c_str(), count - 1, PrintableText(*from).c_str(), changedEntries);
   if (rounded) {
     std::printf("note: colours rounded to the 6 bits a sprite file holds: %s%s\n", first.c_str(),
-                rounded > 3 ? (" and " + std::to_string(rounded - 3) + " more (" + std::to_string(rounded) + " in all)")
-                                  .c_str()
-                            : "");
+                rounded > 3
+                    ? (" and " + std::to_string(rounded - 3) + " more (" + std::to_string(rounded) + " in all)").c_str()
+                    : "");
   }
   return ExitOk;
 }

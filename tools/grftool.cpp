@@ -80,5 +80,6 @@ int main(int argc, char** argv) {
     names.push_back(command.Name);
   }
   const std::string nearest = NearestWord(name, names);
-  return ShowHelp(Usage, "unknown command \"" + name + "\"" + (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+  return ShowHelp(Usage,
+                  "unknown command \"" + name + "\"" + (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
 }

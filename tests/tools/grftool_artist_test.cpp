@@ -162,22 +162,40 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
          // Inside the cells the line was read: sprite G 1/1 (5,1, k = 31) row 5.
          for (int x = 0; x < 20; x++) EXPECT_EQ(bytes[PixelAt(31, x, 5)], 3) << x;
        }},
-      {"a line across the sheet, --strict: refused", DrawLineAcross, "import s.png ART.GRF --strict", 1,
-       {outside + " pixels outside the 42 sprite cells", "nothing written"}, {}, nullptr},
+      {"a line across the sheet, --strict: refused",
+       DrawLineAcross,
+       "import s.png ART.GRF --strict",
+       1,
+       {outside + " pixels outside the 42 sprite cells", "nothing written"},
+       {},
+       nullptr},
       {"an untouched sheet: no warning",
        [](const std::filesystem::path& f) { ASSERT_EQ(RunTool(f, "export ART.GRF s.png --scale 3").Status, 0); },
-       "import s.png ART.GRF --strict", 0, {"colour numbers kept"}, {"outside"},
+       "import s.png ART.GRF --strict",
+       0,
+       {"colour numbers kept"},
+       {"outside"},
        [](const std::filesystem::path&) {}},
       {"60 colours with --palette-from-png: refused with the count and the way that works",
        [](const std::filesystem::path& f) { tools::WriteIndexed(f / "m.png", ManyColourSheet(60)); },
-       "import m.png ART.GRF --palette-from-png", 1, {"needs 60 colours", "--nearest", "nothing written"}, {},
+       "import m.png ART.GRF --palette-from-png",
+       1,
+       {"needs 60 colours", "--nearest", "nothing written"},
+       {},
        nullptr},
       {"60 colours against the file's palette: only --nearest is offered",
        [](const std::filesystem::path& f) { tools::WriteIndexed(f / "m.png", ManyColourSheet(60)); },
-       "import m.png ART.GRF", 1, {"--nearest", "60 colours"}, {"--palette-from-png takes"}, nullptr},
+       "import m.png ART.GRF",
+       1,
+       {"--nearest", "60 colours"},
+       {"--palette-from-png takes"},
+       nullptr},
       {"60 colours with --nearest: every pixel a sprite colour, entries 16..255 kept",
        [](const std::filesystem::path& f) { tools::WriteIndexed(f / "m.png", ManyColourSheet(60)); },
-       "import m.png ART.GRF --nearest", 0, {"19320 pixels"}, {},
+       "import m.png ART.GRF --nearest",
+       0,
+       {"19320 pixels"},
+       {},
        [](const std::filesystem::path& f) {
          ExpectWithinTheEditorsReach(ReadBytes(f / "ART.GRF"), ReadBytes(f / "ART.BAK"), "ART.GRF");
        }},
@@ -187,7 +205,10 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
          for (uint8_t& index : png.Indices) index = static_cast<uint8_t>(index + 100);
          tools::WriteIndexed(f / "m.png", png);
        },
-       "import m.png ART.GRF --palette-from-png", 0, {"12 colours beyond 15 moved"}, {},
+       "import m.png ART.GRF --palette-from-png",
+       0,
+       {"12 colours beyond 15 moved"},
+       {},
        [](const std::filesystem::path& f) {
          const std::vector<uint8_t> bytes = ReadBytes(f / "ART.GRF");
          ExpectWithinTheEditorsReach(bytes, ReadBytes(f / "ART.BAK"), "ART.GRF");
@@ -200,7 +221,10 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
        }},
       {"a lower-case name, new: saved under its own name",
        [](const std::filesystem::path& f) { ASSERT_EQ(RunTool(f, "export ART.GRF s.png").Status, 0); },
-       "import s.png heroes.grf", 0, {"heroes.grf: 42 sprites"}, {},
+       "import s.png heroes.grf",
+       0,
+       {"heroes.grf: 42 sprites"},
+       {},
        [](const std::filesystem::path& f) {
          EXPECT_EQ(ReadBytes(f / "heroes.grf"), ReadBytes(f / "ART.GRF"));
          EXPECT_FALSE(std::filesystem::exists(f / "HEROES.GRF"));
@@ -211,7 +235,10 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
          ASSERT_EQ(RunTool(f, "new NEW.GRF").Status, 0);
          ASSERT_EQ(RunTool(f, "export NEW.GRF s.png").Status, 0);
        },
-       "import s.png art.grf --palette-from-png", 0, {"the previous version is now the backup"}, {},
+       "import s.png art.grf --palette-from-png",
+       0,
+       {"the previous version is now the backup"},
+       {},
        [](const std::filesystem::path& f) {
          EXPECT_TRUE(std::filesystem::exists(f / "art.bak"));
          EXPECT_FALSE(std::filesystem::exists(f / "ART.BAK"));
@@ -224,7 +251,10 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
          sheet.Indices[0] = static_cast<uint8_t>((sheet.Indices[0] + 1) % 16);   // a change to save
          tools::WriteIndexed(f / "s.png", sheet);
        },
-       "import s.png Art.Grf", 0, {"ART.GRF: 42 sprites"}, {},
+       "import s.png Art.Grf",
+       0,
+       {"ART.GRF: 42 sprites"},
+       {},
        [](const std::filesystem::path& f) {
          EXPECT_TRUE(std::filesystem::exists(f / "ART.BAK"));
          EXPECT_FALSE(std::filesystem::exists(f / "Art.Grf"));
@@ -236,23 +266,43 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
          gpl << "GIMP Palette\n";
          for (int i = 0; i < 16; i++) gpl << "0 0 0\n";
        },
-       "palette art.grf --from p.gpl", 0, {"art.grf: palette entries 0..15 set from p.gpl, 16 of them changed"}, {},
+       "palette art.grf --from p.gpl",
+       0,
+       {"art.grf: palette entries 0..15 set from p.gpl, 16 of them changed"},
+       {},
        [](const std::filesystem::path& f) { EXPECT_TRUE(std::filesystem::exists(f / "art.bak")); }},
-      {"transparent pixels: refused, naming the option", [](const std::filesystem::path& f) { WriteTransparentSheet(f, 0); },
-       "import t.png ART.GRF", 1, {"is transparent", "--transparent N"}, {}, nullptr},
+      {"transparent pixels: refused, naming the option",
+       [](const std::filesystem::path& f) { WriteTransparentSheet(f, 0); },
+       "import t.png ART.GRF",
+       1,
+       {"is transparent", "--transparent N"},
+       {},
+       nullptr},
       {"transparent pixels with --transparent 0",
        [](const std::filesystem::path& f) { WriteTransparentSheet(f, 0); },
-       "import t.png ART.GRF --transparent 0", 0, {}, {"outside"},
+       "import t.png ART.GRF --transparent 0",
+       0,
+       {},
+       {"outside"},
        [](const std::filesystem::path& f) {
          const std::vector<uint8_t> bytes = ReadBytes(f / "ART.GRF");
          EXPECT_EQ(bytes[PixelAt(0, 0, 0)], 0);   // (0 + 0) % 3 == 0: transparent
          EXPECT_EQ(bytes[PixelAt(0, 1, 0)], 1);
          EXPECT_EQ(bytes[PixelAt(41, 19, 22)], 1);   // 7,3 at (61, 144): 205 % 3 != 0
        }},
-      {"half-transparent pixels: refused with their count", [](const std::filesystem::path& f) { WriteTransparentSheet(f, 3); },
-       "import t.png ART.GRF --transparent 0", 1, {"3 pixels are half transparent"}, {}, nullptr},
-      {"--sprite T28 exports the editor's T 28, bank row 4, column 1", [](const std::filesystem::path&) {},
-       "export ART.GRF one.png --sprite T28", 0, {"one sprite"}, {},
+      {"half-transparent pixels: refused with their count",
+       [](const std::filesystem::path& f) { WriteTransparentSheet(f, 3); },
+       "import t.png ART.GRF --transparent 0",
+       1,
+       {"3 pixels are half transparent"},
+       {},
+       nullptr},
+      {"--sprite T28 exports the editor's T 28, bank row 4, column 1",
+       [](const std::filesystem::path&) {},
+       "export ART.GRF one.png --sprite T28",
+       0,
+       {"one sprite"},
+       {},
        [](const std::filesystem::path& f) {
          const std::vector<uint8_t> art = ReadBytes(f / "ART.GRF");
          const tools::IndexedPng one = tools::ReadIndexed(f / "one.png");
@@ -261,14 +311,24 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
            for (int x = 0; x < 20; x++) ASSERT_EQ(one.At(x, y), art[PixelAt(27, x, y)]);
        }},
       {"--sprite \"g 1/1\" imports into G 1/1, bank row 5, column 1",
-       [](const std::filesystem::path& f) { ASSERT_EQ(RunTool(f, "export ART.GRF one.png --sprite 'T 01'").Status, 0); },
-       "import one.png ART.GRF --sprite 'g 1/1'", 0, {"sprite G 1/1 (5,1)"}, {},
+       [](const std::filesystem::path& f) {
+         ASSERT_EQ(RunTool(f, "export ART.GRF one.png --sprite 'T 01'").Status, 0);
+       },
+       "import one.png ART.GRF --sprite 'g 1/1'",
+       0,
+       {"sprite G 1/1 (5,1)"},
+       {},
        [](const std::filesystem::path& f) {
          const std::vector<uint8_t> bytes = ReadBytes(f / "ART.GRF");
          for (int i = 4; i < 464; i++) ASSERT_EQ(bytes[1543 + 464 * 31 + i], bytes[1543 + i]) << i;
        }},
-      {"a sprite that does not exist", [](const std::filesystem::path&) {}, "export ART.GRF one.png --sprite T35", 2,
-       {"\"T35\" is no sprite", "T01..T34"}, {}, nullptr},
+      {"a sprite that does not exist",
+       [](const std::filesystem::path&) {},
+       "export ART.GRF one.png --sprite T35",
+       2,
+       {"\"T35\" is no sprite", "T01..T34"},
+       {},
+       nullptr},
       {"--labels: each label under its cell, read back without a warning",
        [](const std::filesystem::path& f) {
          ASSERT_EQ(RunTool(f, "export ART.GRF l.png --labels --scale 2").Status, 0);
@@ -284,7 +344,10 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
          EXPECT_EQ(at(0, 23), 255);
          EXPECT_EQ(at(0, 30), ReadArtBytes(f)[PixelAt(9, 0, 0)]);   // T 10 starts the second row of cells
        },
-       "import l.png COPY.GRF --strict", 0, {"(labelled)"}, {"outside"},
+       "import l.png COPY.GRF --strict",
+       0,
+       {"(labelled)"},
+       {"outside"},
        [](const std::filesystem::path& f) { EXPECT_EQ(ReadBytes(f / "COPY.GRF"), ReadBytes(f / "ART.GRF")); }},
       {"--labels: a pixel drawn over a label is said",
        [](const std::filesystem::path& f) {
@@ -293,19 +356,35 @@ TEST(GrftoolStories, EachEndsWithAClearOutcomeAndNothingDamaged) {
          sheet.Indices[26 * 189 + 1] = 255;   // the stem of T01's T, painted over
          tools::WriteIndexed(f / "l.png", sheet);
        },
-       "import l.png ART.GRF", 0, {"1 pixel outside the 42 sprite cells differs", "(1, 26)"}, {},
+       "import l.png ART.GRF",
+       0,
+       {"1 pixel outside the 42 sprite cells differs", "(1, 26)"},
+       {},
        [](const std::filesystem::path&) {}},
-      {"the mistyped command", [](const std::filesystem::path&) {}, "exprot ART.GRF s.png", 2,
-       {"unknown command \"exprot\"; did you mean export?"}, {}, nullptr},
-      {"the mistyped option", [](const std::filesystem::path&) {}, "export ART.GRF s.png --scael 2", 2,
-       {"unknown option --scael; did you mean --scale?"}, {}, nullptr},
+      {"the mistyped command",
+       [](const std::filesystem::path&) {},
+       "exprot ART.GRF s.png",
+       2,
+       {"unknown command \"exprot\"; did you mean export?"},
+       {},
+       nullptr},
+      {"the mistyped option",
+       [](const std::filesystem::path&) {},
+       "export ART.GRF s.png --scael 2",
+       2,
+       {"unknown option --scael; did you mean --scale?"},
+       {},
+       nullptr},
       {"colours rounded to 6 bits are noted",
        [](const std::filesystem::path& f) {
          tools::IndexedPng png = ManyColourSheet(2);
          png.Colours[1] = {250, 10, 10};
          tools::WriteIndexed(f / "r.png", png);
        },
-       "import r.png ART.GRF --palette-from-png", 0, {"rounded", "250,10,10 -> 251,8,8 (entry 1)"}, {},
+       "import r.png ART.GRF --palette-from-png",
+       0,
+       {"rounded", "250,10,10 -> 251,8,8 (entry 1)"},
+       {},
        [](const std::filesystem::path&) {}},
   };
   RunStories(stories);
