@@ -8,6 +8,8 @@
 // pixel's colour number (MapToNearest, PackPngColours or MatchFilePalette); then
 // either say what does not fit or save and say what was done (ReportImport).
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -124,15 +126,6 @@ struct Sheet {
     const size_t b = static_cast<size_t>(y2) * Image.Width + x2;
     if (Image.Indexed) return Image.Indices[a] == Image.Indices[b];
     return std::memcmp(&Image.Rgba[a * 4], &Image.Rgba[b * 4], 4) == 0;
-  }
-  // One value per colour, for counting colours: the index's colour and alpha in an
-  // indexed PNG (an index beyond the palette counts apart), RGBA otherwise.
-  uint64_t Key(int x, int y) const {
-    const size_t at = static_cast<size_t>(y) * Image.Width + x;
-    if (Image.Indexed && Image.Indices[at] >= Image.Colours.size()) return (uint64_t{1} << 32) | Image.Indices[at];
-    uint8_t rgba[4];
-    Colour(x, y, rgba);
-    return (uint64_t{rgba[0]} << 24) | (uint64_t{rgba[1]} << 16) | (uint64_t{rgba[2]} << 8) | rgba[3];
   }
 };
 
@@ -327,20 +320,40 @@ void ReadCells(const ImportRequest& request, const Sheet& sheet, Cells* cells) {
   }
 }
 
-// The most common of the colours counted, and how many had it.
-uint64_t MostCommon(const std::map<uint64_t, int>& counts, int* count, int* total) {
-  uint64_t most = 0;
-  *count = 0;
-  *total = 0;
-  for (const auto& [key, n] : counts) {
-    *total += n;
-    if (n > *count) {
-      most = key;
-      *count = n;
+// How often each colour occurs in one part of the sheet, and where it is first
+// met (in reading order).
+struct ColourTally {
+  struct Seen {
+    int Count = 0;
+    size_t First = 0;
+  };
+  std::map<uint64_t, Seen> Colours;
+  uint64_t LastKey = ~uint64_t{0};
+  Seen* Last = nullptr;
+  void Count(uint64_t key, size_t at) {
+    // Neighbouring pixels are mostly one colour: skip the look-up for them.
+    if (key != LastKey || !Last) {
+      auto [it, fresh] = Colours.try_emplace(key);
+      if (fresh) it->second.First = at;
+      LastKey = key;
+      Last = &it->second;
     }
+    Last->Count++;
   }
-  return most;
-}
+  // The pixels of other colours than the most common one: how many, and the first.
+  int Others(size_t* first) const {
+    const Seen* most = nullptr;
+    int total = 0;
+    for (const auto& [key, seen] : Colours) {
+      total += seen.Count;
+      if (!most || seen.Count > most->Count) most = &seen;
+    }
+    *first = SIZE_MAX;
+    for (const auto& [key, seen] : Colours)
+      if (&seen != most && seen.First < *first) *first = seen.First;
+    return most ? total - most->Count : 0;
+  }
+};
 
 // The pixels between and beside the cells: export fills them with one colour that
 // no sprite uses, so anything drawn there shows, and is said, rather than dropped
@@ -350,28 +363,51 @@ bool CheckGaps(const ImportRequest& request, const Sheet& sheet) {
   if (request.Sprite >= 0) return true;
   const int scale = sheet.Scale;
   const bool labelled = sheet.Labelled;
-  auto inCell = [&](int x, int y) { return InSheetCell(x / scale, y / scale, labelled); };
-  auto isInk = [&](int x, int y) { return labelled && IsLabelInk(x / scale, y / scale); };
-  std::map<uint64_t, int> gapCounts;
-  std::map<uint64_t, int> inkCounts;
-  for (int y = 0; y < sheet.Image.Height; y++)
-    for (int x = 0; x < sheet.Image.Width; x++)
-      if (!inCell(x, y)) (isInk(x, y) ? inkCounts : gapCounts)[sheet.Key(x, y)]++;
-  int gapCount = 0;
-  int gapTotal = 0;
-  int inkCount = 0;
-  int inkTotal = 0;
-  const uint64_t gap = MostCommon(gapCounts, &gapCount, &gapTotal);
-  const uint64_t ink = MostCommon(inkCounts, &inkCount, &inkTotal);
-  if (gapCount == gapTotal && inkCount == inkTotal) return true;
-  Misfit drawn;
-  for (int y = 0; y < sheet.Image.Height; y++)
-    for (int x = 0; x < sheet.Image.Width; x++)
-      if (!inCell(x, y) && sheet.Key(x, y) != (isInk(x, y) ? ink : gap)) drawn.Note(x, y, 0);
-  const std::string what = Plural(drawn.Count, "pixel", "pixels") + " outside the 42 sprite cells " +
-                           (drawn.Count == 1 ? "differs" : "differ") + " from the colour between the cells" +
-                           (labelled ? " or the labels" : "") + " (the first at " + At(drawn.X, drawn.Y) + ") and " +
-                           (drawn.Count == 1 ? "is" : "are") + " not read";
+  // What each pixel of the unscaled sheet is: 0 a cell, 1 a gap, 2 a label's ink.
+  const int width = SheetWidth;
+  const int height = labelled ? LabelledSheetHeight : SheetHeight;
+  std::vector<uint8_t> part(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
+      part[static_cast<size_t>(y) * width + x] = InSheetCell(x, y, labelled) ? 0 : labelled && IsLabelInk(x, y) ? 2 : 1;
+  uint64_t indexKeys[256] = {};
+  if (sheet.Image.Indexed) {
+    for (int i = 0; i < 256; i++) {
+      indexKeys[i] = i < static_cast<int>(sheet.Image.Colours.size())
+                         ? (uint64_t{sheet.Image.Colours[i].R} << 24) | (uint64_t{sheet.Image.Colours[i].G} << 16) |
+                               (uint64_t{sheet.Image.Colours[i].B} << 8) | sheet.Image.ColourAlpha[i]
+                         : (uint64_t{1} << 32) | static_cast<uint64_t>(i);
+    }
+  }
+  ColourTally tallies[3];
+  const size_t imageWidth = static_cast<size_t>(sheet.Image.Width);
+  for (int y = 0; y < sheet.Image.Height; y++) {
+    const uint8_t* partRow = &part[static_cast<size_t>(y / scale) * width];
+    for (int x = 0; x < sheet.Image.Width; x++) {
+      const uint8_t kind = partRow[x / scale];
+      if (kind == 0) continue;
+      const size_t at = static_cast<size_t>(y) * imageWidth + x;
+      uint64_t key;
+      if (sheet.Image.Indexed) {
+        key = indexKeys[sheet.Image.Indices[at]];
+      } else {
+        const uint8_t* p = &sheet.Image.Rgba[at * 4];
+        key = (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | p[3];
+      }
+      tallies[kind].Count(key, at);
+    }
+  }
+  size_t firstGap = SIZE_MAX;
+  size_t firstInk = SIZE_MAX;
+  const int drawn = tallies[1].Others(&firstGap) + tallies[2].Others(&firstInk);
+  if (drawn == 0) return true;
+  const size_t first = std::min(firstGap, firstInk);
+  const int firstX = static_cast<int>(first % imageWidth);
+  const int firstY = static_cast<int>(first / imageWidth);
+  const std::string what = Plural(drawn, "pixel", "pixels") + " outside the 42 sprite cells " +
+                           (drawn == 1 ? "differs" : "differ") + " from the colour between the cells" +
+                           (labelled ? " or the labels" : "") + " (the first at " + At(firstX, firstY) + ") and " +
+                           (drawn == 1 ? "is" : "are") + " not read";
   if (request.Strict) {
     ReportFailure(request.SheetPath, what + "; --strict refuses the sheet", ExitProblems);
     return false;
