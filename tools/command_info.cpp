@@ -47,10 +47,10 @@ int ShowContents(const SpriteFileContents& contents) {
     std::printf("  %s:", name.c_str());
     if (*used.rbegin() > 15) {
       beyondCount++;
-      beyond += "warning: " + name + " uses pixel values beyond the 16 sprite colours:";
+      beyond.append("warning: ").append(name).append(" uses pixel values beyond the 16 sprite colours:");
       for (int value : used)
-        if (value > 15) beyond += " " + std::to_string(value);
-      beyond += "\n";
+        if (value > 15) beyond.append(" ").append(std::to_string(value));
+      beyond.append("\n");
     }
     if (used.size() == 1) {
       blank++;
