@@ -71,6 +71,8 @@ std::string SpriteTestFailure(const std::string& base, const std::string& extens
 
 }   // namespace
 
+bool IsSpriteFileName(const std::string& name, std::string* base) { return IsCandidateName(name, base); }
+
 void ScanSpriteFiles() {
   AllSpriteFiles.clear();
   UnlistedFiles.clear();

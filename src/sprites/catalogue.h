@@ -29,3 +29,7 @@ uint16_t ShowPageOfSpriteFile(const std::string& base);
 // True when the current folder holds a file named base + ".GRF" in any letter case,
 // listed or not.
 bool SpriteFileExists(const std::string& base);
+// True when the menu lists a file of this name (without a folder): BASE.GRF with
+// the extension in any letter case and BASE of 1 to 8 printable characters, neither
+// blank nor "."; *base is then BASE.
+bool IsSpriteFileName(const std::string& name, std::string* base);
