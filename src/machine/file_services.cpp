@@ -282,6 +282,8 @@ std::string TemporaryName(const std::string& prefix) {
   return name;
 }
 
+namespace {
+
 // The descriptors that hold this process's temporary files: each carries a shared
 // advisory lock, which any process (in any namespace, on any host the file system
 // passes locks between) sees as long as the descriptor stays open.
@@ -294,6 +296,15 @@ std::vector<HeldFile> HeldFiles;
 // that could not remove its copy): nobody else can be using them.
 std::vector<std::string> ReleasedFiles;
 int LeftoverSeconds = LeftoverAge;
+// The left-over TemporaryNameIsLeftOver found last, locked until the next look.
+int LastLook = -1;
+
+void ForgetLastLook() {
+  if (LastLook >= 0) ::close(LastLook);
+  LastLook = -1;
+}
+
+}   // namespace
 
 int HoldTemporaryFile(const std::string& name) {
   int fd;
@@ -320,6 +331,7 @@ int HoldTemporaryFile(const std::string& name) {
 }
 
 void ReleaseTemporaryFiles() {
+  ForgetLastLook();
   for (const HeldFile& held : HeldFiles) {
     ::close(held.Descriptor);
     struct stat info;
@@ -340,22 +352,29 @@ bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name)
   }
   if (end[1] == '\0') return false;
   // The process id in the name says nothing here: the same number may be a live
-  // process in another container or on another host. Held means in use; and a file
-  // changed lately (its status: a new link or rename counts) may be about to be held,
-  // unless this process made and released it.
+  // process in another container or on another host. Held means in use; unheld, it
+  // is a left-over when this process made it, or when nobody has written it for
+  // minutes. It stays locked until the next look, so that it can be removed
+  // before anybody holds it (a holder then finds it gone and makes another).
+  ForgetLastLook();
   const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   bool leftOver = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);
-  if (!leftOver) return false;
-  const auto own = std::find(ReleasedFiles.begin(), ReleasedFiles.end(), name);
-  if (own != ReleasedFiles.end()) {
-    ReleasedFiles.erase(own);
-    return true;
+  if (leftOver) {
+    const auto own = std::find(ReleasedFiles.begin(), ReleasedFiles.end(), name);
+    if (own != ReleasedFiles.end()) {
+      ReleasedFiles.erase(own);
+    } else {
+      leftOver = ::time(nullptr) - info.st_mtime >= LeftoverSeconds;
+    }
   }
-  const time_t now = ::time(nullptr);
-  return now - info.st_ctime >= LeftoverSeconds && now - info.st_mtime >= LeftoverSeconds;
+  if (leftOver) {
+    LastLook = fd;
+  } else {
+    ::close(fd);
+  }
+  return leftOver;
 }
 
 void SetLeftoverAge(int seconds) { LeftoverSeconds = seconds; }
@@ -408,10 +427,17 @@ bool ParseFileService(const std::string& word, FileService* service) {
     const char* Word;
     FileService Service;
   } ServiceWords[] = {
-      {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
-      {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
-      {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
-      {"link", FileService::Link},     {"flushfolder", FileService::FolderFlush},
+      {"open", FileService::Open},
+      {"create", FileService::Create},
+      {"read", FileService::Read},
+      {"write", FileService::Write},
+      {"flush", FileService::Flush},
+      {"close", FileService::Close},
+      {"delete", FileService::Delete},
+      {"rename", FileService::Rename},
+      {"search", FileService::Search},
+      {"link", FileService::Link},
+      {"flushfolder", FileService::FolderFlush},
   };
   for (const auto& entry : ServiceWords) {
     if (word == entry.Word) {

@@ -79,8 +79,10 @@ std::string TemporaryName(const std::string& prefix);
 // makes another.
 int HoldTemporaryFile(const std::string& name);
 void ReleaseTemporaryFiles();
-// True when `name` is a TemporaryName(prefix) that nobody holds and that has not
-// changed for LeftoverAge seconds: surely a left-over of a save that ended.
+// True when `name` is a TemporaryName(prefix) that nobody holds and that this
+// process made or nobody has written for LeftoverAge seconds: surely a left-over of
+// a save that ended. It stays locked against holders until the next call or
+// ReleaseTemporaryFiles, so that the caller can remove it first.
 bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name);
 constexpr int LeftoverAge = 300;
 // Test hook: the age in seconds after which an unheld temporary file counts as a
