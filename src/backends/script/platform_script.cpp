@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/host_files.h"
 #include "machine/png_writer.h"
@@ -46,6 +47,7 @@ void ScriptPlatform::ApplyDueLines() {
     const ScriptLine line = Pending.front();
     Pending.pop_front();
     LastDue = line.Due;
+    LastApplied = Frame;
     Apply(line);
   }
 }
@@ -106,7 +108,31 @@ CloseChoice ScriptPlatform::AskBeforeClose(const std::string& fileName) {
 void ScriptPlatform::WaitRetrace() {
   ++Frame;
   ApplyDueLines();
+  SkipIdleFrames();
   if (!LineLeft() && Frame - LastDue >= IdleFrameLimit) EndScript();
+}
+
+// The program's passes depend on nothing but its own state and its input: a pass
+// that leaves the screen and the colour registers as they were, with the same
+// input as the pass before, is followed by the same pass until a line changes the
+// input (a held HELL+ at the brightest colour, under a long `wait`). Those frames
+// cost nothing: the clock goes straight to the frame before that line, or to the
+// end of the run when none is left.
+void ScriptPlatform::SkipIdleFrames() {
+  const int64_t next = LineLeft() ? Pending.front().Due : LastDue + IdleFrameLimit;
+  if (next <= Frame + 1) return;
+  const bool same = LastApplied != Frame && std::memcmp(IdleVideo, VideoMemory(), ScreenBytes) == 0 &&
+                    std::memcmp(IdleDac, DacRegisters(), sizeof IdleDac) == 0;
+  if (!same) {
+    std::memcpy(IdleVideo, VideoMemory(), ScreenBytes);
+    std::memcpy(IdleDac, DacRegisters(), sizeof IdleDac);
+    IdleWaits = 0;
+    return;
+  }
+  if (++IdleWaits >= 2) {
+    Frame = next - 1;
+    IdleWaits = 0;
+  }
 }
 
 void ScriptPlatform::JumpToNextLine() {

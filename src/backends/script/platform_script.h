@@ -41,6 +41,9 @@ class ScriptPlatform : public Platform {
   // True when a line is left to play, reading the next script lines when none is
   // waiting.
   bool LineLeft();
+  // Moves the clock on to just before the next line when the program's retrace
+  // waits have changed nothing, twice in a row, with nothing applied between.
+  void SkipIdleFrames();
 
   std::FILE* Script;
   ScriptParser Parser;
@@ -48,6 +51,12 @@ class ScriptPlatform : public Platform {
   std::deque<uint8_t> KeyQueue;
   int64_t Frame = 0;
   int64_t LastDue = 0;
+  int64_t LastApplied = -1;   // the frame at which the last line took effect
+  // The screen and colour registers at the last retrace wait, and how many waits
+  // since have left them as they were.
+  uint8_t IdleVideo[ScreenBytes] = {};
+  DacRegister IdleDac[256] = {};
+  int IdleWaits = 0;
   bool ReadingKeys = false;
   CloseChoice CloseAnswer = CloseChoice::Discard;
 };
