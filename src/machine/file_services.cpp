@@ -311,17 +311,18 @@ int HoldTemporaryFile(const std::string& name) {
   do {
     fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno == ENOENT ? ErrorFileNotFound : LastDosError();
-  // A cleaner holds its lock only while it looks and removes.
-  int locked = -1;
-  for (int attempt = 0; attempt < 100 && locked != 0; attempt++) {
-    locked = ::flock(fd, LOCK_SH | LOCK_NB);
-    if (locked != 0 && errno != EWOULDBLOCK && errno != EINTR) break;
-    if (locked != 0) ::usleep(1000);
+  // One that cannot be read (its owner's umask, say) stays unheld: its age keeps it.
+  if (fd < 0) return errno == ENOENT ? ErrorFileNotFound : FileOk;
+  // A cleaner holds its lock only while it looks and removes. A file system
+  // without locks holds nothing; there the age of a left-over alone counts.
+  bool locked = false;
+  for (int attempt = 0; attempt < 100 && !locked; attempt++) {
+    locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
+    if (!locked) ::usleep(1000);
   }
   // Held, and still under its name: a cleaner that came first has removed it.
   struct stat held, named;
-  if (locked != 0 || ::fstat(fd, &held) != 0 || ::lstat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+  if (!locked || ::fstat(fd, &held) != 0 || ::lstat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
       held.st_ino != named.st_ino) {
     ::close(fd);
     return ErrorFileNotFound;
@@ -360,7 +361,9 @@ bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name)
   const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
-  bool leftOver = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  // Where the file system has no locks, nobody holds anything.
+  bool leftOver = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                  (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR));
   if (leftOver) {
     const auto own = std::find(ReleasedFiles.begin(), ReleasedFiles.end(), name);
     if (own != ReleasedFiles.end()) {

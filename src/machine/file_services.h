@@ -76,7 +76,8 @@ std::string TemporaryName(const std::string& prefix);
 // ReleaseTemporaryFiles, for every process that looks (whatever its process ids:
 // containers and other hosts see other ones). ErrorFileNotFound when the name no
 // longer stands for the file just made: somebody took it away, and the caller
-// makes another.
+// makes another. Where it cannot be held (no locks on the file system, no right to
+// read it), its age alone keeps it.
 int HoldTemporaryFile(const std::string& name);
 void ReleaseTemporaryFiles();
 // True when `name` is a TemporaryName(prefix) that nobody holds and that this
