@@ -52,7 +52,8 @@ TEST_F(FolderStoreTest, ARenameThatFailsStoresNothing) {
 TEST_F(FolderStoreTest, AFailedStoreIsARefusalOrAFullDisk) {
   const struct {
     int Answer, Expected;
-  } cases[] = {{1, ErrorDiskFull}, {ErrorDiskFull, ErrorDiskFull}, {ErrorAccessDenied, ErrorAccessDenied}, {-1, ErrorDiskFull}};
+  } cases[] = {
+      {1, ErrorDiskFull}, {ErrorDiskFull, ErrorDiskFull}, {ErrorAccessDenied, ErrorAccessDenied}, {-1, ErrorDiskFull}};
   for (const auto& c : cases) {
     StoreAnswer = c.Answer;
     std::ofstream("A") << "a";
