@@ -2,6 +2,10 @@
 // page's folder and what the browser's storage holds.
 'use strict';
 const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const support = require('./web_support');
 
 function sleep(ms) { return new Promise(function (resolve) { setTimeout(resolve, ms); }); }
 
@@ -111,4 +115,50 @@ async function waitFor(condition, what, tries) {
   assert.fail('timed out waiting for ' + what);
 }
 
-module.exports = { sleep, openPage, at, clickAt, folderFiles, storedFiles, assertSameFiles, messageText, waitFor };
+// Runs the native runner on `script` in a fresh folder under `work` holding `files`
+// (name -> bytes); returns the folder's files afterwards and the screen as RGB.
+function runNative(runner, work, files, script) {
+  const folder = fs.mkdtempSync(path.join(work, 'native-'));
+  for (const name of Object.keys(files)) fs.writeFileSync(path.join(folder, name), files[name]);
+  const scriptFile = folder + '.script';
+  fs.writeFileSync(scriptFile, script + '\ndump dump.bin\n');
+  childProcess.execFileSync(runner, [scriptFile], { cwd: folder, stdio: 'pipe' });
+  const dump = fs.readFileSync(path.join(folder, 'dump.bin'));
+  fs.unlinkSync(path.join(folder, 'dump.bin'));
+  const after = {};
+  for (const name of fs.readdirSync(folder).sort()) after[name] = fs.readFileSync(path.join(folder, name));
+  return { rgb: dumpToRgb(dump), files: after };
+}
+
+// A dump is 64000 screen bytes and 256 colour registers of 6 bits; the display
+// widens each component v to (v << 2) | (v >> 4).
+function dumpToRgb(dump) {
+  assert.strictEqual(dump.length, 64000 + 768);
+  const rgb = Buffer.alloc(64000 * 3);
+  for (let i = 0; i < 64000; i++) {
+    for (let c = 0; c < 3; c++) {
+      const v = dump[64000 + 3 * dump[i] + c] & 0x3F;
+      rgb[3 * i + c] = (v << 2) | (v >> 4);
+    }
+  }
+  return rgb;
+}
+
+// Waits until the canvas shows `expected` (the program may still be drawing).
+async function expectCanvas(page, expected, what) {
+  let differing = 0;
+  for (let i = 0; i < 100; i++) {
+    const shown = await support.canvasRgb(page);
+    differing = 0;
+    for (let p = 0; p < 64000 * 3; p += 3) {
+      if (shown[p] !== expected[p] || shown[p + 1] !== expected[p + 1] || shown[p + 2] !== expected[p + 2]) differing++;
+    }
+    if (differing === 0) return;
+    await sleep(50);
+  }
+  assert.fail(what + ': ' + differing + ' pixels of the canvas differ from the native runner\'s');
+}
+
+module.exports = {
+  sleep, openPage, at, clickAt, folderFiles, storedFiles, assertSameFiles, messageText, waitFor, runNative, expectCanvas
+};

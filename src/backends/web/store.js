@@ -309,10 +309,15 @@ window.grfStore = (function () {
         const done = [];
         try {
           for (const change of changes) {
+            // A new name is never written over a file that another program has
+            // put there meanwhile; it counts as written from the start, so that the
+            // file a failed write leaves under it is removed too.
+            if (!change.was && (await present(directory, change.name))) throw { grfCode: ErrorAccessDenied };
+            if (!change.was) done.push(change);
             if (change.bytes) await writeWhole(directory, change.name, change.bytes);
             else await directory.removeEntry(change.name);
             seen.delete(change.name);
-            done.push(change);
+            if (change.was) done.push(change);
           }
         } catch (error) {
           for (const change of done.reverse()) {
@@ -325,6 +330,15 @@ window.grfStore = (function () {
         }
       }
     };
+  }
+
+  async function present(directory, name) {
+    try {
+      await directory.getFileHandle(name);
+      return true;
+    } catch (error) {
+      return !(error && error.name === 'NotFoundError');
+    }
   }
 
   async function writeWhole(directory, name, bytes) {
@@ -419,7 +433,9 @@ window.grfStore = (function () {
     // A change of the page's own: `task` changes memory and calls `store()` (given
     // to it), all while the program waits.
     change: function (task) {
-      return queueJob(function () { return task(storeNow); });
+      return queueJob(function () {
+        return Promise.resolve(source.rescans ? rescanNow() : false).then(function () { return task(storeNow); });
+      });
     },
     rescan: function () { return queueJob(rescanNow); },
     // Works in a folder of the computer from now on.
