@@ -4,7 +4,6 @@
 'use strict';
 (function () {
   const store = window.grfStore;
-  const Folder = store.Folder;
   const SpriteFileBytes = 21031;
   const Signature = 'VASKSPR';
   const MenuFiles = 12;
