@@ -172,6 +172,24 @@ async function main() {
       assertSameFiles(files, saved.files, 'the folder after the second SAVE');
     });
 
+    await step('an upload of LOWER.GRF replaces lower.grf in the folder under its own name', async function () {
+      const older = Buffer.from(samples['HEROES.GRF']), newer = Buffer.from(samples['HEROES.GRF']);
+      older[4000] ^= 0x11;
+      newer[4000] ^= 0x22;
+      await putInGame(page, { 'lower.grf': older });
+      await page.evaluate(function (text) {
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+        return grfedit.upload([new File([bytes], 'LOWER.GRF')]);
+      }, newer.toString('latin1'));
+      const files = await gameFiles(page);
+      assert.ok(!files['LOWER.GRF'], 'no second file of that name');
+      assert.ok(files['lower.grf'] && files['lower.grf'].equals(newer), 'lower.grf holds the upload');
+      assert.ok(files['lower.bak'] && files['lower.bak'].equals(older), 'lower.bak holds the file before');
+      assert.ok(/lower\.grf added \(from LOWER\.GRF\); the one before is kept as lower\.bak\./.test(await messageText(page)),
+                await messageText(page));
+    });
+
     await step('after a reload the folder is offered again and reopens', async function () {
       await openPage(page, url);
       await page.waitForFunction(function () { return !document.getElementById('reopen').hidden; }, { timeout: 5000 });

@@ -86,6 +86,7 @@
     look: function () {
       return store.look().then(function (changed) { if (changed) refreshList(); });
     },
+    rescans: function () { return store.rescans(); },
     programWaits: function () { store.programWaits(); },
     // The window's title: the file, a marker for unsaved edits, how to free the mouse.
     title: function (text, edited) {

@@ -421,6 +421,7 @@ window.grfStore = (function () {
       programInFiles = true;
       return enqueue(storeNow);
     },
+    rescans: function () { return !!source.rescans; },
     look: function () {
       programInFiles = true;
       return enqueue(function () { return source.rescans ? rescanNow() : false; });

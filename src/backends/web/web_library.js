@@ -28,6 +28,8 @@ mergeInto(LibraryManager.library, {
     });
   },
   grf_web_look: function () {
+    // The browser's own folder changes only through this page: nothing to wait for.
+    if (Asyncify.state === Asyncify.State.Normal && !Module['grfPage'].rescans()) return;
     return Asyncify.handleSleep(function (wakeUp) {
       Module['grfPage'].look().then(function () { wakeUp(0); });
     });
