@@ -290,7 +290,7 @@ bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name)
 int SearchFiles(std::vector<std::string>* names) {
   names->clear();
   if (int code = TakeInjectedFailure(FileService::Search)) return code;
-  if (FolderLookAction) FolderLookAction();
+  LookAtFolder();
   DIR* folder = ::opendir(".");
   if (folder == nullptr) return LastDosError();
   int result = FileOk;
@@ -319,6 +319,10 @@ bool IsOrdinaryFile(const std::string& name) {
 void SetFolderStoreAction(int (*store)()) { FolderStoreAction = store; }
 
 void SetFolderLookAction(void (*look)()) { FolderLookAction = look; }
+
+void LookAtFolder() {
+  if (FolderLookAction) FolderLookAction();
+}
 
 void InjectFileFailure(FileService service, int code, int skip, int times) {
   InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];

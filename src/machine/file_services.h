@@ -76,9 +76,11 @@ bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name)
 // ErrorAccessDenied or ErrorDiskFull; nullptr (the start) stores nothing.
 void SetFolderStoreAction(int (*store)());
 // Where that storage can change behind the program's back, the backend sets how the
-// copy is brought up to date with it; every search of the folder (the menu's list,
-// the start of a save) calls it first. nullptr (the start) does nothing.
+// copy is brought up to date with it: LookAtFolder calls it, and so does every
+// search of the folder first (the menu's list, the start of a save). nullptr (the
+// start) does nothing.
 void SetFolderLookAction(void (*look)());
+void LookAtFolder();
 // Names of the ordinary files in the current folder, in byte order of their names.
 int SearchFiles(std::vector<std::string>* names);
 bool IsOrdinaryFile(const std::string& name);

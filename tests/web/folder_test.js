@@ -38,7 +38,12 @@ async function gameFiles(page) {
     const out = {};
     for await (const [name, handle] of game.entries()) {
       if (handle.kind !== 'file') continue;
-      const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+      let bytes;
+      try {
+        bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+      } catch (e) {
+        continue;   // removed while listed: a save's temporary file
+      }
       let text = '';
       for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
       out[name] = btoa(text);
@@ -64,6 +69,20 @@ async function putInGame(page, files) {
       await stream.close();
     }
   }, Object.fromEntries(Object.keys(files).map(function (name) { return [name, files[name].toString('base64')]; })));
+}
+
+// The folder's sprite files once they are `expected` (a save may still be writing).
+async function settledGame(page, expected) {
+  let files = {};
+  for (let i = 0; i < 100; i++) {
+    files = await gameFiles(page);
+    delete files['README.TXT'];
+    const names = Object.keys(files);
+    if (names.length === Object.keys(expected).length &&
+        names.every(function (name) { return expected[name] && expected[name].equals(files[name]); })) break;
+    await sleep(50);
+  }
+  return files;
 }
 
 async function listedFiles(page) {
@@ -120,8 +139,7 @@ async function main() {
       const native = runNative(nativeRunner, work, samples, edit);
       await expectCanvas(page, native.rgb, 'the editor after SAVE');
       await waitForTitle(page, function () { return document.title === 'RAMP.GRF \u2014 grfedit'; });
-      const files = await gameFiles(page);
-      delete files['README.TXT'];
+      const files = await settledGame(page, native.files);
       assertSameFiles(files, native.files, 'the folder after SAVE');
       assert.ok(files['RAMP.BAK'].equals(samples['RAMP.GRF']), 'RAMP.BAK is the file before');
     });
@@ -167,9 +185,23 @@ async function main() {
       const saved = runNative(nativeRunner, work, outsideFiles,
                               edit + '\n' + menu + '\n' + refusedSave + '\nclick 160 150\nwait 10\nclick 290 43\nwait 20');
       await expectCanvas(page, saved.rgb, 'the editor after the second SAVE');
-      const files = await gameFiles(page);
-      delete files['README.TXT'];
-      assertSameFiles(files, saved.files, 'the folder after the second SAVE');
+      assertSameFiles(await settledGame(page, saved.files), saved.files, 'the folder after the second SAVE');
+    });
+
+    await step('SAVE of the bank as loaded writes it over a file another program changed meanwhile', async function () {
+      const before = await gameFiles(page);
+      const changed = Buffer.from(before['RAMP.GRF']);
+      changed[6000] ^= 0x44;
+      await putInGame(page, { 'RAMP.GRF': changed });
+      await clickAt(page, 290, 43);
+      await page.waitForFunction(function () { return document.title === 'RAMP.GRF \u2014 grfedit'; }, { timeout: 5000 });
+      let files = {};
+      for (let i = 0; i < 100 && !(files['RAMP.BAK'] && files['RAMP.BAK'].equals(changed)); i++) {
+        await sleep(50);
+        files = await gameFiles(page);
+      }
+      assert.ok(files['RAMP.GRF'].equals(before['RAMP.GRF']), 'RAMP.GRF holds the bank again');
+      assert.ok(files['RAMP.BAK'].equals(changed), 'RAMP.BAK holds the other program\'s version');
     });
 
     await step('an upload of LOWER.GRF replaces lower.grf in the folder under its own name', async function () {
