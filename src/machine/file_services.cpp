@@ -75,12 +75,15 @@ int DosErrorFrom(int error) {
 int LastDosError() { return DosErrorFrom(errno); }
 
 int (*FolderStoreAction)() = nullptr;
+void (*FolderLookAction)() = nullptr;
 
 // A rename ends every save: where the folder is kept in other storage, the folder
-// is written through to it here, and a failure there is a full disk.
+// is written through to it here; a failure there is a refusal or a full disk.
 int StoreFolder() {
-  if (FolderStoreAction && FolderStoreAction() != 0) return ErrorDiskFull;
-  return FileOk;
+  if (!FolderStoreAction) return FileOk;
+  const int code = FolderStoreAction();
+  if (code == 0) return FileOk;
+  return code == ErrorAccessDenied ? ErrorAccessDenied : ErrorDiskFull;
 }
 
 // The system calls below are the ones a platform may lack; each has a plainer
@@ -385,6 +388,7 @@ void SetLeftoverAge(int seconds) { LeftoverSeconds = seconds; }
 int SearchFiles(std::vector<std::string>* names) {
   names->clear();
   if (int code = TakeInjectedFailure(FileService::Search)) return code;
+  LookAtFolder();
   DIR* folder = ::opendir(".");
   if (folder == nullptr) return LastDosError();
   int result = FileOk;
@@ -411,6 +415,12 @@ bool IsOrdinaryFile(const std::string& name) {
 }
 
 void SetFolderStoreAction(int (*store)()) { FolderStoreAction = store; }
+
+void SetFolderLookAction(void (*look)()) { FolderLookAction = look; }
+
+void LookAtFolder() {
+  if (FolderLookAction) FolderLookAction();
+}
 
 void InjectFileFailure(FileService service, int code, int skip, int times) {
   InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];

@@ -90,10 +90,17 @@ constexpr int LeftoverAge = 300;
 // left-over (LeftoverAge unless set).
 void SetLeftoverAge(int seconds);
 // Where the current folder is a copy in memory of storage kept elsewhere (the
-// browser's), the backend sets how the folder is written through to it (0 when
-// stored). Renames call it once they are done and report its failure as
-// ErrorDiskFull; nullptr (the start) stores nothing.
+// browser's, or a folder the browser reaches), the backend sets how the folder is
+// written through to it (0 when stored, ErrorAccessDenied when refused, anything
+// else for full). Renames call it once they are done and report its failure as
+// ErrorAccessDenied or ErrorDiskFull; nullptr (the start) stores nothing.
 void SetFolderStoreAction(int (*store)());
+// Where that storage can change behind the program's back, the backend sets how the
+// copy is brought up to date with it: LookAtFolder calls it, and so does every
+// search of the folder first (the menu's list, the start of a save). nullptr (the
+// start) does nothing.
+void SetFolderLookAction(void (*look)());
+void LookAtFolder();
 // Names of the ordinary files in the current folder, in byte order of their names.
 int SearchFiles(std::vector<std::string>* names);
 bool IsOrdinaryFile(const std::string& name);

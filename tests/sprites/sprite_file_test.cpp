@@ -374,6 +374,22 @@ TEST_F(SpriteFileTest, SavingTheBytesOnDiskAgainChangesNothing) {
   EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(3));
 }
 
+// Where the folder is a copy of storage kept elsewhere, the look at the bytes on
+// disk is at the file as storage holds it now: a version another program put there
+// meanwhile is backed up, not taken for the bank.
+void PutAnotherVersionInPlace() { WriteBytes("A.GRF", MakeSpriteFile(4)); }
+
+TEST_F(SpriteFileTest, TheLookAtTheBytesOnDiskBringsTheFolderUpToDateFirst) {
+  WriteBytes("A.GRF", MakeSpriteFile(1));
+  PutInMemory(MakeSpriteFile(1));
+  SetFolderLookAction(PutAnotherVersionInPlace);
+  const bool saved = SaveSpriteFile("A").Ok();
+  SetFolderLookAction(nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(1));
+  EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(4));
+}
+
 // A file only one byte longer, or one byte different, is not the same.
 TEST_F(SpriteFileTest, SaveOverAFileThatDiffersInAnyWayRotates) {
   for (int variant = 0; variant < 2; variant++) {
