@@ -11,9 +11,12 @@
 //
 // The page (page.js) turns browser events into the WebEvent records below; keys go
 // through the shared key table; Ctrl+letter, the function keys, Page Up and Page Down
-// are command keys while the program takes them, as in the window. The page's title is the window's title (on the page
-// Esc gives the mouse back), and the page asks before it is left while the bank holds unsaved edits. The current folder
-// is a sprite folder kept in the browser's IndexedDB; every rename (the end of every save) writes it through.
+// are command keys while the program takes them, as in the window. The page's title
+// is the window's title (on the page Esc gives the mouse back), and the page asks
+// before it is left while the bank holds unsaved edits. The current folder is a
+// sprite folder in memory that the page (store.js) keeps in step with the browser's
+// IndexedDB or a folder the user opened; every rename (the end of every save) writes
+// it through, every search rescans it.
 //
 // Only the web backend's own files include this header.
 
