@@ -67,8 +67,8 @@ TEST(EditorSave, AFullDiskShowsTheBoxKeepsTheWorkAndLetsASecondSaveSucceed) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
   const std::string script = EnterEditor + ClickColour(9) + Click(10, 2) + "mouse 150 150\n" + Dump("before") +
-                             "fail write 101\n" + ClickButton(17) + Dump("box") + Click(150, 100) + Dump("after") +
-                             ClickButton(17) + ClickButton(12) + "mouse 150 150\n" + Dump("later");
+                             "fail write 101\n" + ClickButton(RegionSave) + Dump("box") + Click(150, 100) + Dump("after") +
+                             ClickButton(RegionSave) + ClickButton(RegionClear) + "mouse 150 150\n" + Dump("later");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump before = e2e::LoadDump(dir / "before");
@@ -101,7 +101,7 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
   for (const Case& c : cases) {
     e2e::TempFolder dir;
     e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") + Click(150, 150) +
+    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(RegionSave) + Dump("box") + Click(150, 150) +
                                "mouse 150 150\n" + Dump("after");
     const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -114,7 +114,7 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
 TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) + ClickButton(17) +
+  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) + ClickButton(RegionSave) +
                              Dump("box") + Click(150, 150) + "mouse 150 150\n" + Dump("after");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
@@ -149,7 +149,7 @@ TEST(EditorSave, FailedRenamesLeaveBothNamesAndAMissedFileIsStillBackedUp) {
     e2e::WriteBytes(dir / "A.GRF", OriginalFile());
     older.Save(dir / "A.BAK");
     const std::string script =
-        EnterEditor + ClickColour(9) + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") + Click(150, 150);
+        EnterEditor + ClickColour(9) + Click(10, 2) + c.fail + ClickButton(RegionSave) + Dump("box") + Click(150, 150);
     const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
     ASSERT_EQ(run.Status, 0) << run.Err;
     std::vector<std::string> names;
@@ -176,7 +176,7 @@ TEST(EditorSave, FailedRenamesLeaveBothNamesAndAMissedFileIsStillBackedUp) {
 TEST(EditorSave, WithNoFileListedSaveSaysThereIsNoFileName) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "X.GRF", {'h', 'i'});
-  const std::string script = EnterEditor + ClickButton(17) + Dump("box") + Click(150, 150);
+  const std::string script = EnterEditor + ClickButton(RegionSave) + Dump("box") + Click(150, 150);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));
