@@ -73,10 +73,10 @@ void SetMenuRegions() {
   MenuRegions[MenuList] = MenuListBox;
   for (const MenuButton& button : MenuButtons) {
     const HitRect& f = button.Field;
-    MenuRegions[button.Region] =
-        button.HitFrame ? HitRect{static_cast<uint16_t>(f.x1 - 1), static_cast<uint16_t>(f.y1 - 1),
-                                  static_cast<uint16_t>(f.x2 + 1), static_cast<uint16_t>(f.y2 + 1)}
-                        : f;
+    MenuRegions[button.Region] = button.HitFrame
+                                     ? HitRect{static_cast<uint16_t>(f.x1 - 1), static_cast<uint16_t>(f.y1 - 1),
+                                               static_cast<uint16_t>(f.x2 + 1), static_cast<uint16_t>(f.y2 + 1)}
+                                     : f;
   }
 }
 
@@ -133,8 +133,8 @@ void DrawMenu() {
     SetTextColours(2, 3);
     // Centred on the field, the odd pixel to the right and below.
     const uint16_t length = static_cast<uint16_t>(std::strlen(button.Caption));
-    DrawText(static_cast<uint16_t>((f.x1 + f.x2 + 1) / 2 - 4 * length), static_cast<uint16_t>((f.y1 + f.y2 + 1) / 2 - 4),
-             button.Caption);
+    DrawText(static_cast<uint16_t>((f.x1 + f.x2 + 1) / 2 - 4 * length),
+             static_cast<uint16_t>((f.y1 + f.y2 + 1) / 2 - 4), button.Caption);
   }
 }
 

@@ -73,10 +73,11 @@ TEST(EditorCommands, ClearCopyAndPasteMoveWholeSprites) {
   f.Save(dir / "A.GRF");
   // Clear sprite 0 to colour 7; step to sprite 1 and copy it to the clipboard;
   // step back and paste it over sprite 0; step to sprite 2 and clear it to 7.
-  const std::string script = EnterEditor + ClickColour(7) + ClickButton(RegionClear) + ClickButton(RegionNext) + ClickButton(RegionToClipboard) +
-                             "mouse 150 190\n" + Dump("copied") + ClickButton(RegionPrevious) + ClickButton(RegionFromClipboard) +
-                             "mouse 150 190\n" + Dump("pasted") + ClickButton(RegionNext) + ClickButton(RegionNext) + ClickButton(RegionClear) +
-                             ClickButton(RegionSave);
+  const std::string script = EnterEditor + ClickColour(7) + ClickButton(RegionClear) + ClickButton(RegionNext) +
+                             ClickButton(RegionToClipboard) + "mouse 150 190\n" + Dump("copied") +
+                             ClickButton(RegionPrevious) + ClickButton(RegionFromClipboard) + "mouse 150 190\n" +
+                             Dump("pasted") + ClickButton(RegionNext) + ClickButton(RegionNext) +
+                             ClickButton(RegionClear) + ClickButton(RegionSave);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   auto sprite1 = [](int x, int y) { return x == 3 && y == 4 ? 9 : SolidColour(1); };
@@ -144,7 +145,8 @@ TEST(EditorCommands, StepArrowsWalkTheBankWithItsLabelsAndStopAtTheEnds) {
     }
     script += Dump("f" + std::to_string(target));
   }
-  script += ClickButton(RegionPrevious) + ClickButton(RegionPrevious) + ClickButton(RegionPrevious) + Dump("b38");   // 41 -> 38
+  script += ClickButton(RegionPrevious) + ClickButton(RegionPrevious) + ClickButton(RegionPrevious) +
+            Dump("b38");   // 41 -> 38
   for (int n = 38; n > 0; --n) script += ClickButton(RegionPrevious);
   script += ClickButton(RegionPrevious) + Dump("b0");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
@@ -170,8 +172,8 @@ TEST(EditorCommands, StepArrowsWalkTheBankWithItsLabelsAndStopAtTheEnds) {
 TEST(EditorCommands, MenuDropsUnsavedEditsAndTheNextVisitStartsAtTheFirstSlot) {
   e2e::TempFolder dir;
   SolidFile().Save(dir / "A.GRF");
-  const std::string script = EnterEditor + ClickColour(9) + Click(50, 50) + ClickButton(RegionNext) + ClickButton(RegionMenu) +
-                             "wait 4\n" + EnterEditor + "mouse 150 190\n" + Dump("d");
+  const std::string script = EnterEditor + ClickColour(9) + Click(50, 50) + ClickButton(RegionNext) +
+                             ClickButton(RegionMenu) + "wait 4\n" + EnterEditor + "mouse 150 190\n" + Dump("d");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump d = e2e::LoadDump(dir / "d");

@@ -67,8 +67,9 @@ TEST(EditorSave, AFullDiskShowsTheBoxKeepsTheWorkAndLetsASecondSaveSucceed) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
   const std::string script = EnterEditor + ClickColour(9) + Click(10, 2) + "mouse 150 150\n" + Dump("before") +
-                             "fail write 101\n" + ClickButton(RegionSave) + Dump("box") + Click(150, 100) + Dump("after") +
-                             ClickButton(RegionSave) + ClickButton(RegionClear) + "mouse 150 150\n" + Dump("later");
+                             "fail write 101\n" + ClickButton(RegionSave) + Dump("box") + Click(150, 100) +
+                             Dump("after") + ClickButton(RegionSave) + ClickButton(RegionClear) + "mouse 150 150\n" +
+                             Dump("later");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump before = e2e::LoadDump(dir / "before");
@@ -101,8 +102,8 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
   for (const Case& c : cases) {
     e2e::TempFolder dir;
     e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(RegionSave) + Dump("box") + Click(150, 150) +
-                               "mouse 150 150\n" + Dump("after");
+    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(RegionSave) + Dump("box") +
+                               Click(150, 150) + "mouse 150 150\n" + Dump("after");
     const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), c.reason));
@@ -114,8 +115,9 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
 TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) + ClickButton(RegionSave) +
-                             Dump("box") + Click(150, 150) + "mouse 150 150\n" + Dump("after");
+  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) +
+                             ClickButton(RegionSave) + Dump("box") + Click(150, 150) + "mouse 150 150\n" +
+                             Dump("after");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));

@@ -19,10 +19,12 @@ struct Button {
   std::string caption;
 };
 // Caption cells of the thirteen buttons.
-const Button Buttons[] = {{RegionHellPlus, 23, 21, "HELL+"},  {RegionHellMinus, 23, 23, "HELL-"}, {RegionIntPlus, 30, 21, "INT+"},  {RegionIntMinus, 30, 23, "INT-"},
-                          {RegionCopy, 36, 21, "COPY"},  {RegionMenu, 36, 2, "MENU"},  {RegionClear, 23, 4, "CLEAR"}, {RegionToClipboard, 27, 6, " \x1A "},
-                          {RegionFromClipboard, 27, 8, " \x1B "}, {RegionSoft, 36, 23, "SOFT"}, {RegionSave, 36, 6, "SAVE"},  {RegionPrevious, 23, 2, "\x1B"},
-                          {RegionNext, 31, 2, "\x1A"}};
+const Button Buttons[] = {
+    {RegionHellPlus, 23, 21, "HELL+"}, {RegionHellMinus, 23, 23, "HELL-"},   {RegionIntPlus, 30, 21, "INT+"},
+    {RegionIntMinus, 30, 23, "INT-"},  {RegionCopy, 36, 21, "COPY"},         {RegionMenu, 36, 2, "MENU"},
+    {RegionClear, 23, 4, "CLEAR"},     {RegionToClipboard, 27, 6, " \x1A "}, {RegionFromClipboard, 27, 8, " \x1B "},
+    {RegionSoft, 36, 23, "SOFT"},      {RegionSave, 36, 6, "SAVE"},          {RegionPrevious, 23, 2, "\x1B"},
+    {RegionNext, 31, 2, "\x1A"}};
 
 class EditorRegionsTest : public EditorFixture {};
 
