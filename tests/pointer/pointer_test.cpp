@@ -132,4 +132,20 @@ TEST(MouseDriver, RatioIsMickeysPerEightUnitsAndKeepsRemainders) {
   EXPECT_EQ(d.Y, 182);
 }
 
+TEST(MouseDriver, SetButtonsPressesAndReleasesOnlyItsBitsAndSaysWhetherTheWordChanged) {
+  struct Step {
+    uint16_t bits;
+    bool down;
+    uint16_t word;
+    bool changed;
+  };
+  const Step steps[] = {{1, true, 1, true},  {1, true, 1, false}, {4, true, 5, true},  {2, false, 5, false},
+                        {1, false, 4, true}, {6, true, 6, true},  {7, false, 0, true}, {0, true, 0, false}};
+  MouseDriver d;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(d.SetButtons(steps[i].bits, steps[i].down), steps[i].changed) << i;
+    EXPECT_EQ(d.Buttons, steps[i].word) << i;
+  }
+}
+
 }   // namespace
