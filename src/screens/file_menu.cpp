@@ -60,7 +60,7 @@ void ScrollToFile(uint16_t file) {
 // list has scrolled by one line if the pointer moved on an edge line.
 void HoverList(uint16_t x, uint16_t y, bool moved) {
   const uint32_t lastY = LinePitch * ShownLineCount() + ListTop - 1;
-  if (x < MenuListBox.x1 || x > MenuListBox.x2 || y < ListTop || y > lastY) return;
+  if (x < MenuListBox.X1 || x > MenuListBox.X2 || y < ListTop || y > lastY) return;
   const uint16_t line = static_cast<uint16_t>((y - ListTop) / LinePitch);   // 0..9
   if (moved) {
     if (line == 0 && ListOffset > 0) --ListOffset;
@@ -74,8 +74,8 @@ void SetMenuRegions() {
   for (const MenuButton& button : MenuButtons) {
     const HitRect& f = button.Field;
     MenuRegions[button.Region] = button.HitFrame
-                                     ? HitRect{static_cast<uint16_t>(f.x1 - 1), static_cast<uint16_t>(f.y1 - 1),
-                                               static_cast<uint16_t>(f.x2 + 1), static_cast<uint16_t>(f.y2 + 1)}
+                                     ? HitRect{static_cast<uint16_t>(f.X1 - 1), static_cast<uint16_t>(f.Y1 - 1),
+                                               static_cast<uint16_t>(f.X2 + 1), static_cast<uint16_t>(f.Y2 + 1)}
                                      : f;
   }
 }
@@ -120,21 +120,21 @@ uint16_t MenuHitTest(uint16_t x, uint16_t y, uint16_t count) {
 
 void DrawMenu() {
   const HitRect& list = MenuListBox;
-  FrameRect(list.x1 - 3, list.y1 - 3, list.x2 + 3, list.y2 + 3, 2);
-  FrameRect(list.x1 - 2, list.y1 - 2, list.x2 + 2, list.y2 + 2, 2);
-  FrameRect(list.x1 - 1, list.y1 - 1, list.x2 + 1, list.y2 + 1, 3);
-  Bar(list.x1, list.y1, list.x2, list.y2, 3);
+  FrameRect(list.X1 - 3, list.Y1 - 3, list.X2 + 3, list.Y2 + 3, 2);
+  FrameRect(list.X1 - 2, list.Y1 - 2, list.X2 + 2, list.Y2 + 2, 2);
+  FrameRect(list.X1 - 1, list.Y1 - 1, list.X2 + 1, list.Y2 + 1, 3);
+  Bar(list.X1, list.Y1, list.X2, list.Y2, 3);
   SetTextColours(1, 0);
   DrawText(MouseSpeedTitleX, MouseSpeedTitleY, "MOUSE SPEED");
   for (const MenuButton& button : MenuButtons) {
     const HitRect& f = button.Field;
-    FrameRect(f.x1 - 1, f.y1 - 1, f.x2 + 1, f.y2 + 1, 2);
-    Bar(f.x1, f.y1, f.x2, f.y2, 3);
+    FrameRect(f.X1 - 1, f.Y1 - 1, f.X2 + 1, f.Y2 + 1, 2);
+    Bar(f.X1, f.Y1, f.X2, f.Y2, 3);
     SetTextColours(2, 3);
     // Centred on the field, the odd pixel to the right and below.
     const uint16_t length = static_cast<uint16_t>(std::strlen(button.Caption));
-    DrawText(static_cast<uint16_t>((f.x1 + f.x2 + 1) / 2 - 4 * length),
-             static_cast<uint16_t>((f.y1 + f.y2 + 1) / 2 - 4), button.Caption);
+    DrawText(static_cast<uint16_t>((f.X1 + f.X2 + 1) / 2 - 4 * length),
+             static_cast<uint16_t>((f.Y1 + f.Y2 + 1) / 2 - 4), button.Caption);
   }
 }
 
@@ -221,7 +221,7 @@ bool ShowFileMenu(MenuChoice* choice) {
       ReadMouse();
       x = MouseScreenX();
       y = MouseState.Y;
-      moved = x != PointerPos.x || y != PointerPos.y;
+      moved = x != PointerPos.X || y != PointerPos.Y;
       MovePointer(x, y);
       region = MenuHitTest(x, y, MenuLast);
     } while (region == 0);

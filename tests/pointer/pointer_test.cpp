@@ -47,8 +47,8 @@ TEST_F(PointerTest, MovingAcrossADrawingKeepsItsColours) {
       ASSERT_EQ(Machine.Screen()[i], before[i]) << i;
     }
   }
-  EXPECT_EQ(PointerPos.x, 200);
-  EXPECT_EQ(PointerPos.y, 100);
+  EXPECT_EQ(PointerPos.X, 200);
+  EXPECT_EQ(PointerPos.Y, 100);
 }
 
 TEST_F(PointerTest, MovePointerWaitsForRetraceFirst) {

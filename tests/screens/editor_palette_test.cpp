@@ -17,8 +17,8 @@ class PaletteCommandsTest : public EditorFixture {
   // A press on button `region`, as RunEditor found it; with `releasedNext` the
   // command's own first reading already finds the button up.
   void PressOn(uint16_t region, bool releasedNext = false) {
-    const MouseStep at{static_cast<uint16_t>(EditorRegions[region].x1 + 1),
-                       static_cast<uint16_t>(EditorRegions[region].y1 + 1), 1};
+    const MouseStep at{static_cast<uint16_t>(EditorRegions[region].X1 + 1),
+                       static_cast<uint16_t>(EditorRegions[region].Y1 + 1), 1};
     Machine.SetMouse(at);
     ReadMouse();
     if (releasedNext) Machine.SetMouse({at.x, at.y, 0});
@@ -137,7 +137,7 @@ TEST_F(PaletteCommandsTest, DraggingAKnobKeepsItsGrabDistanceAndStopsAtTheEnds) 
     EXPECT_EQ(Palette[4].R, (c.knob - 170) / 2) << c.to;
     EXPECT_EQ(Palette[4].G, 7);
     EXPECT_EQ(Dac(4).R, (c.knob - 170) / 2);
-    EXPECT_EQ(EditorRegions[RegionRedKnob].x1, c.knob);
+    EXPECT_EQ(EditorRegions[RegionRedKnob].X1, c.knob);
     // Knob drawn at its new place, plain track to its left, no trail.
     EXPECT_EQ(Colour(c.knob + 3, 115), 1);
     for (int x = 170; x < c.knob; ++x) ASSERT_EQ(Colour(x, 115), 2) << x;
@@ -217,8 +217,8 @@ TEST_F(PaletteCommandsTest, SoftFromColourOneToFiveGivesTheStatedMiddle) {
 }
 
 TEST_F(PaletteCommandsTest, CopyAndSoftInvertTheirButtonUntilTheSecondRelease) {
-  const uint8_t before[2] = {Colour(EditorRegions[RegionCopy].x1 - 1, EditorRegions[RegionCopy].y1),
-                             Colour(EditorRegions[RegionSoft].x1 - 1, EditorRegions[RegionSoft].y1)};
+  const uint8_t before[2] = {Colour(EditorRegions[RegionCopy].X1 - 1, EditorRegions[RegionCopy].Y1),
+                             Colour(EditorRegions[RegionSoft].X1 - 1, EditorRegions[RegionSoft].Y1)};
   ASSERT_EQ(before[0], 2);
   Palette[0] = {1, 2, 3};
   Palette[6] = {40, 41, 42};
@@ -231,19 +231,19 @@ TEST_F(PaletteCommandsTest, CopyAndSoftInvertTheirButtonUntilTheSecondRelease) {
   EXPECT_EQ(Palette[0].B, 42);
   EXPECT_EQ(Dac(0).G, 41);
   EXPECT_EQ(Editor.CurrentColour, 6);
-  EXPECT_EQ(Colour(EditorRegions[RegionCopy].x1 - 1, EditorRegions[RegionCopy].y1), before[0]);
+  EXPECT_EQ(Colour(EditorRegions[RegionCopy].X1 - 1, EditorRegions[RegionCopy].Y1), before[0]);
 
   // Clicking the current colour changes nothing but still highlights and restores.
   PressOn(RegionSoft);
   Machine.Queue({{150, 150, 0}, CellOf(6, 1), CellOf(6, 0)});
   SoftRange();
   EXPECT_EQ(Palette[6].R, 40);
-  EXPECT_EQ(Colour(EditorRegions[RegionSoft].x1 - 1, EditorRegions[RegionSoft].y1), before[1]);
+  EXPECT_EQ(Colour(EditorRegions[RegionSoft].X1 - 1, EditorRegions[RegionSoft].Y1), before[1]);
 }
 
 TEST_F(PaletteCommandsTest, InvertButtonFieldSwapsInkAndFieldAndUndoesItself) {
   std::vector<uint8_t> before(Machine.Screen(), Machine.Screen() + 64000);
-  const int x1 = EditorRegions[RegionCopy].x1, y1 = EditorRegions[RegionCopy].y1;
+  const int x1 = EditorRegions[RegionCopy].X1, y1 = EditorRegions[RegionCopy].Y1;
   Machine.Screen()[x1 + 320 * y1] |= 0x80;   // a pointer pixel keeps its overlay bits
   before[x1 + 320 * y1] |= 0x80;
   InvertButtonField(10);

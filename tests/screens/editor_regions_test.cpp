@@ -44,10 +44,10 @@ TEST_F(EditorRegionsTest, ButtonRectanglesCoverTheCaptionPlusOneColumnAndRow) {
     const int x1 = 8 * (b.column - 1), y1 = 8 * (b.row - 1);
     const int x2 = x1 + 8 * static_cast<int>(b.caption.size()), y2 = y1 + 8;
     const HitRect& r = EditorRegions[b.region];
-    EXPECT_EQ(r.x1, x1) << b.region;
-    EXPECT_EQ(r.y1, y1) << b.region;
-    EXPECT_EQ(r.x2, x2) << b.region;
-    EXPECT_EQ(r.y2, y2) << b.region;
+    EXPECT_EQ(r.X1, x1) << b.region;
+    EXPECT_EQ(r.Y1, y1) << b.region;
+    EXPECT_EQ(r.X2, x2) << b.region;
+    EXPECT_EQ(r.Y2, y2) << b.region;
     struct Probe {
       int x, y;
       bool hit;

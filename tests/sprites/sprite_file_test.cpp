@@ -647,7 +647,7 @@ TEST_F(SpriteFileTest, LeftOversOfEndedSavesGoAndOthersStay) {
   const std::string otherBase = "B.$$$." + std::to_string(child) + ".00c0ffee";
   // A left-over may hold a whole sprite file; the menu still never lists it.
   for (const std::string& name : {ended, own, running, otherBase}) WriteBytes(name, MakeSpriteFile(3));
-  WriteBytes("A.$$$", {1});   // the name earlier versions used
+  WriteBytes("A.$$$", {1});   // a temporary name with no process: no save's own
   PutInMemory(MakeSpriteFile(2));
   ASSERT_TRUE(SaveSpriteFile("A").Ok());
   EXPECT_EQ(OtherNames("A"), (std::vector<std::string>{running, otherBase}));

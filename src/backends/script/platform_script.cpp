@@ -199,9 +199,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::s
   return true;
 }
 
-ScriptPlatform::ScriptPlatform(std::vector<ScriptLine> lines) : Pending(lines.begin(), lines.end()) {
-  // The script's `mouse` lines name screen pixels, whatever the program's ranges.
-}
+ScriptPlatform::ScriptPlatform(std::vector<ScriptLine> lines) : Pending(lines.begin(), lines.end()) {}
 
 void ScriptPlatform::ApplyDueLines() {
   while (!Pending.empty() && Pending.front().Due <= Frame) {

@@ -38,8 +38,6 @@ class ScriptPlatform : public Platform {
   // The answer of the `close` line that is closing the window.
   CloseChoice AskBeforeClose(const std::string& fileName) override;
 
-  int64_t Clock() const { return Frame; }
-
  private:
   // Applies every line due at the current frame.
   void ApplyDueLines();
