@@ -21,27 +21,13 @@ struct NamedKey {
   int Key;   // HostKey
 };
 // The keys a script names; the shared key table gives their codes.
-constexpr NamedKey NamedKeys[] = {{"enter", HostKeyEnter},
-                                  {"esc", HostKeyEscape},
-                                  {"backspace", HostKeyBackspace},
-                                  {"tab", HostKeyTab},
-                                  {"up", HostKeyUp},
-                                  {"down", HostKeyInsert + 8},
-                                  {"left", HostKeyInsert + 7},
-                                  {"right", HostKeyInsert + 6},
-                                  {"home", HostKeyInsert + 1},
-                                  {"end", HostKeyInsert + 4},
-                                  {"f1", HostKeyF1},
-                                  {"f2", HostKeyF1 + 1},
-                                  {"f3", HostKeyF1 + 2},
-                                  {"f4", HostKeyF1 + 3},
-                                  {"f5", HostKeyF1 + 4},
-                                  {"f6", HostKeyF1 + 5},
-                                  {"f7", HostKeyF1 + 6},
-                                  {"f8", HostKeyF1 + 7},
-                                  {"f9", HostKeyF1 + 8},
-                                  {"f10", HostKeyF1 + 9},
-                                  {"f11", HostKeyF1 + 10},
+constexpr NamedKey NamedKeys[] = {{"enter", HostKeyEnter}, {"esc", HostKeyEscape},  {"backspace", HostKeyBackspace},
+                                  {"tab", HostKeyTab},     {"up", HostKeyUp},       {"down", HostKeyDown},
+                                  {"left", HostKeyLeft},   {"right", HostKeyRight}, {"home", HostKeyHome},
+                                  {"end", HostKeyEnd},     {"f1", HostKeyF1},       {"f2", HostKeyF1 + 1},
+                                  {"f3", HostKeyF1 + 2},   {"f4", HostKeyF1 + 3},   {"f5", HostKeyF1 + 4},
+                                  {"f6", HostKeyF1 + 5},   {"f7", HostKeyF1 + 6},   {"f8", HostKeyF1 + 7},
+                                  {"f9", HostKeyF1 + 8},   {"f10", HostKeyF1 + 9},  {"f11", HostKeyF1 + 10},
                                   {"f12", HostKeyF12}};
 
 bool ParseInt(const std::string& word, int* value) {
