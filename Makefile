@@ -23,8 +23,9 @@ run: all
 
 test: deps
 	@$(MAKE) --no-print-directory web-for-tests
+	@$(MAKE) --no-print-directory windows-for-tests
 	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DGRF_CHECKED=ON -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=ON \
-	  -DGRF_WEB_DIR=$(CURDIR)/$(WEB) >/dev/null
+	  -DGRF_WEB_DIR=$(CURDIR)/$(WEB) -DGRF_WINDOWS_DIR=$(CURDIR)/$(WINDOWS) >/dev/null
 	cmake --build $(CHECKED) -j $(JOBS)
 	cd $(CHECKED) && ctest --output-on-failure -j $(JOBS)
 
@@ -96,3 +97,29 @@ fuzz: deps
 clean: fuzz-clean
 fuzz-clean:
 	rm -rf $(FUZZ_BUILD)
+
+# --- The Windows edition ----------------------------------------------------------------
+# `make windows` cross-builds build-windows/: grfedit.exe, grfedit-script.exe and
+# grftool.exe for 64-bit Windows, statically linked. scripts/windows-deps.sh installs
+# the cross compiler and wine, and builds SDL2, zlib and libpng from Debian's sources
+# once, into the user's cache folder.
+WINDOWS := build-windows
+WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
+
+.PHONY: windows windows-for-tests windows-clean
+
+windows:
+	@prefix="$$(JOBS=$(JOBS) bash scripts/windows-deps.sh)" && \
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DGRF_WINDOWS_DEPS="$$prefix" \
+	  -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS) --target grfedit grfedit-script grftool
+
+# The tests use the Windows build when it can be made; without it they say they are
+# skipped (GRF_NO_WINDOWS=1 leaves it out on purpose).
+windows-for-tests:
+	@if [ -n "$(GRF_NO_WINDOWS)" ]; then echo "grfedit: GRF_NO_WINDOWS is set: the Windows tests will be skipped"; \
+	else $(MAKE) --no-print-directory windows || echo "grfedit: the Windows build failed: the Windows tests will be skipped"; fi
+
+clean: windows-clean
+windows-clean:
+	rm -rf $(WINDOWS)
