@@ -5,7 +5,7 @@ enable_language(RC)
 # Hardened as on Debian where Windows has the same thing: the stack protector (its
 # library linked in), and the programs loaded at random addresses, data never run.
 add_compile_options("$<$<CONFIG:Release,RelWithDebInfo>:-fstack-protector-strong;-D_FORTIFY_SOURCE=2>")
-add_link_options(-fstack-protector-strong "LINKER:--dynamicbase,--nxcompat,--high-entropy-va")
+add_link_options(-fstack-protector-strong "LINKER:--dynamicbase,--nxcompat,--high-entropy-va" "$<$<CONFIG:Release,MinSizeRel>:-s>")
 
 # Every file the C library opens, and the standard streams, in binary mode: a byte
 # written is a byte in the file, as on every other system (no CR before each LF).
@@ -18,11 +18,12 @@ add_link_options(${GRF_BINMODE_OBJECT})
 # without a console.
 function(grf_windows_programs)
   set(resources ${PROJECT_SOURCE_DIR}/packaging/windows)
+  set(start ${PROJECT_SOURCE_DIR}/src/machine/windows_start.cpp)
   foreach(program grfedit-script grftool)
-    target_sources(${program} PRIVATE ${resources}/program.rc)
+    target_sources(${program} PRIVATE ${resources}/program.rc ${start})
   endforeach()
   if(TARGET grfedit)
-    target_sources(grfedit PRIVATE ${resources}/grfedit.rc)
+    target_sources(grfedit PRIVATE ${resources}/grfedit.rc ${start})
     target_link_libraries(grfedit PRIVATE SDL2::SDL2main)
     target_link_options(grfedit PRIVATE -mwindows)
   endif()
