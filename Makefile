@@ -111,14 +111,14 @@ WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 windows:
 	@prefix="$$(JOBS=$(JOBS) bash scripts/windows-deps.sh)" && \
 	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DGRF_WINDOWS_DEPS="$$prefix" \
-	  -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF >/dev/null
-	cmake --build $(WINDOWS) -j $(JOBS) --target grfedit grfedit-script grftool
+	  -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF -DGRF_WINDOWS_TESTS=ON >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS) --target grfedit grfedit-script grftool $(WINDOWS_EXTRA)
 
 # The tests use the Windows build when it can be made; without it they say they are
 # skipped (GRF_NO_WINDOWS=1 leaves it out on purpose).
 windows-for-tests:
 	@if [ -n "$(GRF_NO_WINDOWS)" ]; then echo "grfedit: GRF_NO_WINDOWS is set: the Windows tests will be skipped"; \
-	else $(MAKE) --no-print-directory windows || echo "grfedit: the Windows build failed: the Windows tests will be skipped"; fi
+	else $(MAKE) --no-print-directory windows WINDOWS_EXTRA=windows_unit_tests || echo "grfedit: the Windows build failed: the Windows tests will be skipped"; fi
 
 clean: windows-clean
 windows-clean:

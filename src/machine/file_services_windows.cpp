@@ -259,6 +259,12 @@ int LinkFile(const std::string& oldName, const std::string& newName) {
   std::wstring from, to;
   if (!WideNameFrom(oldName, &from)) return ErrorFileNotFound;
   if (!WideNameFrom(newName, &to) || IsDeviceName(newName)) return ErrorAccessDenied;
+  // A file another program holds without letting it be deleted gets no second name:
+  // that name could not be removed again until the program lets go.
+  HANDLE held = CreateFileW(from.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return LastDosError();
+  CloseHandle(held);
   if (!CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return LastDosError();
   return FileOk;
 }
