@@ -106,7 +106,7 @@ fuzz-clean:
 WINDOWS := build-windows
 WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
-.PHONY: windows windows-for-tests windows-clean
+.PHONY: windows windows-zip windows-installer windows-for-tests windows-clean
 
 windows:
 	@prefix="$$(JOBS=$(JOBS) bash scripts/windows-deps.sh)" && \
@@ -114,11 +114,22 @@ windows:
 	  -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF -DGRF_WINDOWS_TESTS=ON >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS) --target grfedit grfedit-script grftool $(WINDOWS_EXTRA)
 
+# build-windows/grfedit-VERSION-windows-x64.zip: the programs, samples and documents.
+windows-zip: windows
+	@bash scripts/windows-package.sh zip $(WINDOWS)
+
+# build-windows/grfedit-VERSION-windows-x64-setup.exe: the NSIS installer of the same.
+windows-installer: windows
+	@bash scripts/windows-package.sh installer $(WINDOWS)
+
 # The tests use the Windows build when it can be made; without it they say they are
 # skipped (GRF_NO_WINDOWS=1 leaves it out on purpose).
 windows-for-tests:
 	@if [ -n "$(GRF_NO_WINDOWS)" ]; then echo "grfedit: GRF_NO_WINDOWS is set: the Windows tests will be skipped"; \
-	else $(MAKE) --no-print-directory windows WINDOWS_EXTRA=windows_unit_tests || echo "grfedit: the Windows build failed: the Windows tests will be skipped"; fi
+	else $(MAKE) --no-print-directory windows WINDOWS_EXTRA=windows_unit_tests && \
+	  bash scripts/windows-package.sh zip $(WINDOWS) >/dev/null && \
+	  bash scripts/windows-package.sh installer $(WINDOWS) >/dev/null || \
+	  echo "grfedit: the Windows build failed: the Windows tests will be skipped"; fi
 
 clean: windows-clean
 windows-clean:
