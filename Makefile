@@ -108,9 +108,13 @@ WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 
 .PHONY: windows windows-zip windows-installer windows-for-tests windows-clean
 
+# The editor's icon is drawn by grficon built for this machine (in build/).
 windows:
 	@prefix="$$(JOBS=$(JOBS) bash scripts/windows-deps.sh)" && \
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF >/dev/null && \
+	cmake --build $(RELEASE) -j $(JOBS) --target grficon >/dev/null && \
 	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DGRF_WINDOWS_DEPS="$$prefix" \
+	  -DGRF_HOST_GRFICON=$(CURDIR)/$(RELEASE)/tools/grficon \
 	  -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF -DGRF_WINDOWS_TESTS=ON >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS) --target grfedit grfedit-script grftool $(WINDOWS_EXTRA)
 

@@ -23,8 +23,39 @@ function(grf_windows_programs)
     target_sources(${program} PRIVATE ${resources}/program.rc ${start})
   endforeach()
   if(TARGET grfedit)
-    target_sources(grfedit PRIVATE ${resources}/grfedit.rc ${start})
+    target_sources(grfedit PRIVATE ${start})
+    grf_windows_editor_resources()
     target_link_libraries(grfedit PRIVATE SDL2::SDL2main)
     target_link_options(grfedit PRIVATE -mwindows)
   endif()
+endfunction()
+
+# The editor's resources: its manifest, and its icon drawn from data/icons/ by this
+# machine's grficon (GRF_HOST_GRFICON, built natively by `make windows`), at 16, 32,
+# 48 and 256 pixels. Without grficon the editor has no icon of its own.
+set(GRF_HOST_GRFICON "" CACHE FILEPATH "grficon built for this machine, to draw the Windows icon")
+function(grf_windows_editor_resources)
+  set(rc ${CMAKE_BINARY_DIR}/grfedit.rc)
+  set(text "1 24 \"${PROJECT_SOURCE_DIR}/packaging/windows/grfedit.manifest\"\n")
+  if(GRF_HOST_GRFICON)
+    set(icons ${PROJECT_SOURCE_DIR}/data/icons)
+    set(folder ${CMAKE_BINARY_DIR}/icon)
+    set(ico ${folder}/grfedit.ico)
+    add_custom_command(OUTPUT ${ico}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${GRF_HOST_GRFICON} ${icons}/grfedit-16.txt 1 ${folder}/16.png
+      COMMAND ${GRF_HOST_GRFICON} ${icons}/grfedit-32.txt 1 ${folder}/32.png
+      COMMAND ${GRF_HOST_GRFICON} ${icons}/grfedit-16.txt 3 ${folder}/48.png
+      COMMAND ${GRF_HOST_GRFICON} ${icons}/grfedit-32.txt 8 ${folder}/256.png
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/make-ico.sh ${ico} 16:${folder}/16.png 32:${folder}/32.png
+              48:${folder}/48.png 256:${folder}/256.png
+      DEPENDS ${icons}/grfedit-16.txt ${icons}/grfedit-32.txt ${PROJECT_SOURCE_DIR}/scripts/make-ico.sh
+      COMMENT "Drawing the Windows icon")
+    string(APPEND text "1 ICON \"${ico}\"\n")
+    add_custom_target(grfedit_icon DEPENDS ${ico})
+    add_dependencies(grfedit grfedit_icon)
+    set_source_files_properties(${rc} TARGET_DIRECTORY grfedit PROPERTIES OBJECT_DEPENDS ${ico})
+  endif()
+  file(WRITE ${rc} "${text}")
+  target_sources(grfedit PRIVATE ${rc})
 endfunction()

@@ -53,6 +53,12 @@ for program in grfedit grfedit-script grftool; do
     case "$allowed" in *" $dll "*) ;; *) fail "$program.exe needs $dll" ;; esac
   done
 done
+# Each program says its names are UTF-8; the editor carries its icon.
+for program in grfedit grfedit-script grftool; do
+  LC_ALL=C grep -aq '<activeCodePage[^>]*>UTF-8<' "$work/$name/$program.exe" ||
+    fail "$program.exe has no manifest with UTF-8 as its code page"
+done
+LC_ALL=C grep -aq 'IHDR' "$work/$name/grfedit.exe" || fail "grfedit.exe has no icon"
 # The editor is a window program; the other two are console programs.
 x86_64-w64-mingw32-objdump -p "$work/$name/grfedit.exe" | grep -q 'Subsystem.*(Windows GUI)' ||
   fail "grfedit.exe is not a window program"
