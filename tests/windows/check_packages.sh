@@ -58,7 +58,9 @@ for program in grfedit grfedit-script grftool; do
   LC_ALL=C grep -aq '<activeCodePage[^>]*>UTF-8<' "$work/$name/$program.exe" ||
     fail "$program.exe has no manifest with UTF-8 as its code page"
 done
-LC_ALL=C grep -aq 'IHDR' "$work/$name/grfedit.exe" || fail "grfedit.exe has no icon"
+# (The icon's pictures are PNG in the resources, apart from libpng's own names.)
+x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "$work/$name/grfedit.exe" "$work/resources"
+LC_ALL=C grep -aq 'IHDR' "$work/resources" || fail "grfedit.exe has no icon"
 # The editor is a window program; the other two are console programs.
 x86_64-w64-mingw32-objdump -p "$work/$name/grfedit.exe" | grep -q 'Subsystem.*(Windows GUI)' ||
   fail "grfedit.exe is not a window program"
