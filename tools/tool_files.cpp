@@ -47,8 +47,7 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
 bool FileExists(const std::string& path) {
 #ifdef _WIN32
   std::error_code ignored;
-  return std::filesystem::symlink_status(path, ignored).type() !=
-         std::filesystem::file_type::not_found;
+  return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
 #else
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;

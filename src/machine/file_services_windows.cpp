@@ -126,8 +126,10 @@ int OpenOrdinary(const std::string& name, DWORD access, DWORD disposition, FileH
     const DWORD error = GetLastError();
     // A folder refuses being opened as a file with "access denied" already; a name
     // taken by something else is no file of ours either.
-    if (disposition == CREATE_NEW && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) return ErrorFileExists;
-    if (disposition == CREATE_NEW && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) return ErrorFileExists;
+    if (disposition == CREATE_NEW && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS))
+      return ErrorFileExists;
+    if (disposition == CREATE_NEW && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES)
+      return ErrorFileExists;
     return DosErrorFrom(error);
   }
   BY_HANDLE_FILE_INFORMATION info;

@@ -76,7 +76,8 @@ int OpenOrdinaryDescriptor(const std::string& path, int flags, unsigned* foundMo
     CloseHandle(file);
     return -1;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (accessMode == O_RDONLY ? _O_RDONLY : 0));
+  const int fd =
+      _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (accessMode == O_RDONLY ? _O_RDONLY : 0));
   if (fd < 0) {
     CloseHandle(file);
     errno = EMFILE;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/file_services.h"
 #include "display/image_block.h"
+#include "machine/file_services.h"
 #include "machine/host_files.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
@@ -46,8 +46,8 @@ std::string Narrow(const char8_t* text) { return reinterpret_cast<const char*>(t
 
 std::vector<uint8_t> ReadAll(const std::wstring& name) {
   std::vector<uint8_t> bytes;
-  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   uint8_t chunk[4096];
   DWORD got = 0;
@@ -85,8 +85,8 @@ class WindowsFolder : public ::testing::Test {
   void SetUp() override {
     wchar_t temp[MAX_PATH + 1];
     ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    Root = fs::path(temp) / (L"grfedit-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                             std::to_wstring(Counter++));
+    Root = fs::path(temp) /
+           (L"grfedit-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(Counter++));
     Folder = Root / L"Spiele" / L"Mods" / Wide(u8"\u00C4");
     fs::create_directories(Folder);
     Previous = fs::current_path();
@@ -251,8 +251,8 @@ TEST_F(WindowsFolder, AFailureAtAnyStepOfTheSaveLeavesBothNamesAsTheyWere) {
       ClearFileFailures();
       const std::vector<uint8_t> grf = ReadAll(L"GAME.GRF");
       const std::vector<uint8_t> bak = ReadAll(L"GAME.BAK");
-      const std::string where = "service " + std::to_string(static_cast<int>(step.Service)) + " after " +
-                                std::to_string(skip);
+      const std::string where =
+          "service " + std::to_string(static_cast<int>(step.Service)) + " after " + std::to_string(skip);
       // Either the save happened whole (the old file is the backup) or not at all.
       if (result.Ok()) {
         EXPECT_EQ(bak, std::vector<uint8_t>(21031, 7)) << where;
@@ -270,8 +270,8 @@ TEST_F(WindowsFolder, AFailureAtAnyStepOfTheSaveLeavesBothNamesAsTheyWere) {
 TEST_F(WindowsFolder, AFileAnotherProgramHoldsIsNotReplacedAndNothingIsLeftBehind) {
   WriteAll(L"GAME.GRF", std::vector<uint8_t>(21031, 7));
   // The game keeps its file open and lets others read it, not delete or rename it.
-  HANDLE held = CreateFileW(L"GAME.GRF", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE held =
+      CreateFileW(L"GAME.GRF", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   FillBank(5);
   const SaveResult result = SaveSpriteFile("GAME");
