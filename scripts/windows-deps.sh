@@ -74,12 +74,18 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
   printf '# Source packages for scripts/windows-deps.sh of grfedit.\n%s\n' "$text" | as_root tee "$source_list" >/dev/null
 }
 
-# The .dsc name apt would fetch for source package $1: NAME_VERSION.dsc.
-dsc_of() { apt-get source -qq --print-uris "$1" 2>/dev/null | awk '$2 ~ /\.dsc$/ { print $2; exit }'; }
-version_of() { local d; d="$(dsc_of "$1")"; d="${d%.dsc}"; echo "${d#*_}"; }
+# The version `apt-get source` would fetch for source package $1 (the highest there
+# is), without its epoch.
+version_of() {
+  local best="" v
+  for v in $(apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ { print $2 }'); do
+    if [ -z "$best" ] || dpkg --compare-versions "$v" gt "$best"; then best="$v"; fi
+  done
+  echo "${best#*:}"
+}
 
 sources=(libsdl2 zlib libpng1.6)
-if [ -z "$(dsc_of libsdl2)" ]; then
+if [ -z "$(version_of libsdl2)" ]; then
   [ -f "$source_list" ] || write_source_list
   say "reading the source package lists"
   apt_run update -qq || say "apt-get update failed"
