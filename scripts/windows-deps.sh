@@ -181,7 +181,7 @@ if ! wait "$sdl_job"; then
 fi
 
 # What the programs do not need: documents, manual pages, programs, shared pieces.
-rm -rf "$staging/share/man" "$staging/share/doc" "$staging/bin"
+rm -rf "${staging:?}/share/man" "${staging:?}/share/doc" "${staging:?}/bin"
 echo "SDL2 $sdl_version, zlib $zlib_version, libpng $png_version, gcc $gcc_version, built $(date -u +%FT%TZ)" \
   >"$staging/.complete"
 rm -rf "$prefix"

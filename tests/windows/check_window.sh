@@ -25,8 +25,9 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-[ "$DISPLAY" != ":" ] || fail "Xvfb did not start"
+number="$(head -n 1 "$work/display")"
+[ -n "$number" ] || fail "Xvfb did not start"
+export DISPLAY=":$number"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
