@@ -19,9 +19,10 @@
 #include <io.h>
 
 #include "machine/file_services.h"
-// Windows opens no links at open and hands no descriptors to other programs.
+// Windows opens no links at open and hands no descriptors to other programs; what
+// it does need is binary mode, or each LF written gains a CR.
 #define O_NOFOLLOW 0
-#define O_CLOEXEC 0
+#define O_CLOEXEC O_BINARY
 #endif
 
 namespace {

@@ -4,7 +4,9 @@
 # opens with the file's name in its title, stays idle while nothing happens, and a
 # click on QUIT ends the program with status 0. Prints how long the window took to
 # appear and the CPU the program used while idle.
-#   check_window.sh BUILD_WINDOWS SAMPLE.GRF  (WINEPREFIX set, wine server running)
+#   check_window.sh BUILD_WINDOWS SAMPLE.GRF  (WINEPREFIX set)
+# The prefix is the window test's own: a wine session keeps the display of the program
+# that started it, and the scripted tests start theirs without one.
 # GRFEDIT_NATIVE=PROGRAM runs a native grfedit the same way instead, to compare.
 set -u
 build="$1"
@@ -15,6 +17,7 @@ for tool in Xvfb openbox xdotool; do command -v "$tool" >/dev/null || { echo "gr
 work="$(mktemp -d)"
 pids=()
 cleanup() {
+  wineserver -k >/dev/null 2>&1
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
@@ -30,7 +33,9 @@ number="$(head -n 1 "$work/display")"
 export DISPLAY=":$number"
 openbox >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
+# A session of this prefix on this display (made on the first run).
+wineserver -k >/dev/null 2>&1
+wineboot --init >/dev/null 2>&1
 
 mkdir "$work/folder"
 cp "$sample" "$work/folder/GAME.GRF"
