@@ -134,7 +134,7 @@ windows-for-tests:
 	else $(MAKE) --no-print-directory windows WINDOWS_EXTRA=windows_unit_tests && \
 	  bash scripts/windows-package.sh zip $(WINDOWS) >/dev/null && \
 	  bash scripts/windows-package.sh installer $(WINDOWS) >/dev/null || \
-	  echo "grfedit: the Windows build failed: the Windows tests will be skipped"; fi
+	  { rm -f $(WINDOWS)/*.exe; echo "grfedit: the Windows build failed: the Windows tests will be skipped"; }; fi
 
 clean: windows-clean
 windows-clean:

@@ -40,7 +40,7 @@ struct InjectedFailure {
   int Times = 0;
 };
 
-constexpr int FileServiceCount = static_cast<int>(FileService::Link) + 1;
+constexpr int FileServiceCount = static_cast<int>(FileService::FolderFlush) + 1;
 InjectedFailure InjectedFailures[FileServiceCount];
 
 void (*Watcher)(FileService) = nullptr;
@@ -89,10 +89,13 @@ int DosErrorFrom(DWORD error) {
 int LastDosError() { return DosErrorFrom(GetLastError()); }
 
 int (*FolderStoreAction)() = nullptr;
+void (*FolderLookAction)() = nullptr;
 
 int StoreFolder() {
-  if (FolderStoreAction && FolderStoreAction() != 0) return ErrorDiskFull;
-  return FileOk;
+  if (!FolderStoreAction) return FileOk;
+  const int code = FolderStoreAction();
+  if (code == 0) return FileOk;
+  return code == ErrorAccessDenied ? ErrorAccessDenied : ErrorDiskFull;
 }
 
 // Runs `step` (a system call that returns nonzero on success) again for a moment
@@ -145,17 +148,6 @@ int OpenOrdinary(const std::string& name, DWORD access, DWORD disposition, FileH
   }
   *handle = fd;
   return FileOk;
-}
-
-// True unless a process of that id is known to have ended.
-bool ProcessIsRunning(unsigned long id) {
-  if (id == 0) return false;
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
-  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;   // no such process
-  DWORD code = 0;
-  const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
-  CloseHandle(process);
-  return running;
 }
 
 }   // namespace
@@ -281,9 +273,12 @@ int ReplaceFile(const std::string& oldName, const std::string& newName) {
   return StoreFolder();
 }
 
+// Windows files carry no permission bits to take over.
+void TakePermissions(FileHandle, const std::string&) {}
+
 int FlushFolder() {
   // The renames were written through; a folder has no buffers of its own to flush.
-  if (Watcher) Watcher(FileService::Flush);
+  if (int code = TakeInjectedFailure(FileService::FolderFlush)) return code;
   return FileOk;
 }
 
@@ -319,6 +314,48 @@ std::string TemporaryName(const std::string& prefix) {
   return name;
 }
 
+namespace {
+
+// Temporary files are held by this process alone, as on a file system without locks:
+// another process's temporary file counts as a left-over once nobody has written it
+// for LeftoverAge seconds.
+std::vector<std::string> HeldFiles;
+std::vector<std::string> ReleasedFiles;
+int LeftoverSeconds = LeftoverAge;
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Seconds since the file was last written; -1 when it cannot be looked at.
+long long SecondsSinceWritten(const std::string& name) {
+  std::wstring wide;
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  if (!WideNameFrom(name, &wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &info)) return -1;
+  if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return -1;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  auto ticks = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  const uint64_t written = ticks(info.ftLastWriteTime);
+  const uint64_t current = ticks(now);
+  return current >= written ? static_cast<long long>((current - written) / 10000000u) : 0;
+}
+
+}   // namespace
+
+int HoldTemporaryFile(const std::string& name) {
+  if (LookUpName(name) == NameKind::Missing) return ErrorFileNotFound;
+  HeldFiles.push_back(name);
+  return FileOk;
+}
+
+void ReleaseTemporaryFiles() {
+  for (const std::string& name : HeldFiles) {
+    if (LookUpName(name) != NameKind::Missing) ReleasedFiles.push_back(name);
+  }
+  HeldFiles.clear();
+}
+
 bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name) {
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
   const char* digits = name.c_str() + prefix.size();
@@ -330,12 +367,23 @@ bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name)
     if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
   }
   if (end[1] == '\0') return false;
-  return id == GetCurrentProcessId() || !ProcessIsRunning(id);
+  if (Contains(HeldFiles, name)) return false;
+  const long long age = SecondsSinceWritten(name);
+  if (age < 0) return false;
+  const auto own = std::find(ReleasedFiles.begin(), ReleasedFiles.end(), name);
+  if (own != ReleasedFiles.end()) {
+    ReleasedFiles.erase(own);
+    return true;
+  }
+  return age >= LeftoverSeconds;
 }
+
+void SetLeftoverAge(int seconds) { LeftoverSeconds = seconds; }
 
 int SearchFiles(std::vector<std::string>* names) {
   names->clear();
   if (int code = TakeInjectedFailure(FileService::Search)) return code;
+  LookAtFolder();
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileExW(L"*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
@@ -368,6 +416,12 @@ bool IsOrdinaryFile(const std::string& name) {
 
 void SetFolderStoreAction(int (*store)()) { FolderStoreAction = store; }
 
+void SetFolderLookAction(void (*look)()) { FolderLookAction = look; }
+
+void LookAtFolder() {
+  if (FolderLookAction) FolderLookAction();
+}
+
 void InjectFileFailure(FileService service, int code, int skip, int times) {
   InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
   failure.Code = code;
@@ -386,10 +440,17 @@ bool ParseFileService(const std::string& word, FileService* service) {
     const char* Word;
     FileService Service;
   } ServiceWords[] = {
-      {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
-      {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
-      {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
+      {"open", FileService::Open},
+      {"create", FileService::Create},
+      {"read", FileService::Read},
+      {"write", FileService::Write},
+      {"flush", FileService::Flush},
+      {"close", FileService::Close},
+      {"delete", FileService::Delete},
+      {"rename", FileService::Rename},
+      {"search", FileService::Search},
       {"link", FileService::Link},
+      {"flushfolder", FileService::FolderFlush},
   };
   for (const auto& entry : ServiceWords) {
     if (word == entry.Word) {

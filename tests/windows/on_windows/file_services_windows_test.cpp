@@ -202,12 +202,21 @@ TEST_F(WindowsFolder, RenameNeverReplacesReplaceDoesAndLinkAddsAName) {
   EXPECT_EQ(Names(), std::vector<std::wstring>{L"C"});
 }
 
-TEST_F(WindowsFolder, TemporaryNamesOfThisProcessAreLeftOversOnlyWhenWellFormed) {
+TEST_F(WindowsFolder, AHeldTemporaryFileIsNoLeftOverAndAReleasedOneOfOursIs) {
   const std::string name = TemporaryName("A$");
+  EXPECT_FALSE(TemporaryNameIsLeftOver("A$", name));   // nothing there
+  FileHandle handle = NoFile;
+  ASSERT_EQ(CreateNewFile(name, &handle), FileOk);
+  ASSERT_EQ(CloseFile(handle), FileOk);
+  ASSERT_EQ(HoldTemporaryFile(name), FileOk);
+  EXPECT_FALSE(TemporaryNameIsLeftOver("A$", name));
+  ReleaseTemporaryFiles();
   EXPECT_TRUE(TemporaryNameIsLeftOver("A$", name));
-  EXPECT_FALSE(TemporaryNameIsLeftOver("A$", "A$" + std::to_string(GetCurrentProcessId()) + "."));
-  EXPECT_FALSE(TemporaryNameIsLeftOver("A$", "A$x.1234"));
+  EXPECT_EQ(DeleteFile(name), FileOk);
+  ReleaseTemporaryFiles();
   EXPECT_FALSE(TemporaryNameIsLeftOver("B$", name));
+  EXPECT_FALSE(TemporaryNameIsLeftOver("A$", "A$x.1234"));
+  EXPECT_EQ(HoldTemporaryFile(name), ErrorFileNotFound);
 }
 
 // The bank the save writes: every pixel of sprite k is k + fill.
