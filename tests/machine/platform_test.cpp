@@ -1,6 +1,6 @@
-// What the machine offers every backend around the screen: edit commands taken from
-// Ctrl keys only while accepted, the title that tells the file state, and a close
-// that the program may call off.
+// What the machine offers every backend around the screen: command keys taken only
+// while accepted, the title handed down by the program, and a close that waits as a
+// request until the program takes it.
 #include "machine/platform.h"
 
 #include <gtest/gtest.h>
@@ -11,56 +11,75 @@ namespace {
 
 class KeyPlatform : public TestPlatform {
  public:
+  using Platform::QueueCommandKey;
   using Platform::RequestClose;
-  using Platform::TakeCtrlKey;
   void FileStateChanged() override { ++Changes; }
   int Changes = 0;
 };
 
-TEST(PlatformEditCommands, CtrlZYAndShiftZAreCommandsOnlyWhileAccepted) {
-  KeyPlatform machine;
-  EXPECT_FALSE(machine.TakeCtrlKey('Z', false)) << "not accepted yet";
-  EXPECT_FALSE(machine.EditCommandPending());
-  machine.AcceptEditCommands(true);
-  EXPECT_TRUE(machine.TakeCtrlKey('Z', false));
-  EXPECT_TRUE(machine.TakeCtrlKey('Y', false));
-  EXPECT_TRUE(machine.TakeCtrlKey('Z', true));
-  EXPECT_FALSE(machine.TakeCtrlKey('Y', true)) << "Ctrl+Shift+Y is nothing";
-  EXPECT_FALSE(machine.TakeCtrlKey('A', false));
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::Undo);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::Redo);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::Redo);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::None);
-  // Commands still waiting when acceptance ends are dropped, not kept for later.
-  machine.TakeCtrlKey('Z', false);
-  machine.AcceptEditCommands(false);
-  EXPECT_FALSE(machine.EditCommandPending());
+CommandKey Ctrl(char letter) {
+  CommandKey key;
+  key.Name = CommandKeyName::Letter;
+  key.Which = static_cast<uint8_t>(letter);
+  key.Ctrl = true;
+  return key;
 }
 
-TEST(PlatformTitle, NamesTheFileMarksUnsavedEditsAndTheCapture) {
-  KeyPlatform machine;
-  EXPECT_EQ(machine.Title(false), "grfedit");
-  machine.SetFileState("HEROES.GRF", false);
-  EXPECT_EQ(machine.Title(false), "HEROES.GRF \u2014 grfedit");
-  machine.SetFileState("HEROES.GRF", true);
-  EXPECT_EQ(machine.Title(false), "*HEROES.GRF \u2014 grfedit");
-  EXPECT_EQ(machine.Title(true), "*HEROES.GRF \u2014 grfedit \u2014 Ctrl+F10 releases the mouse");
-  EXPECT_EQ(machine.Title(true, "Esc"), "*HEROES.GRF \u2014 grfedit \u2014 Esc releases the mouse");
-  machine.SetFileState("HEROES.GRF", true);
-  EXPECT_EQ(machine.Changes, 2) << "only changes are passed on";
+CommandKey PageDown() {
+  CommandKey key;
+  key.Name = CommandKeyName::PageDown;
+  return key;
 }
 
-int CloseCalls = 0;
-void CallOff() { ++CloseCalls; }
-
-TEST(PlatformClose, AnActionThatReturnsCallsTheCloseOff) {
+TEST(PlatformCommandKeys, AreQueuedInOrderOnlyWhileAccepted) {
   KeyPlatform machine;
-  machine.SetCloseAction(CallOff);
+  EXPECT_FALSE(machine.QueueCommandKey(Ctrl('Z'))) << "not accepted yet";
+  EXPECT_FALSE(machine.InputPending());
+  machine.AcceptCommandKeys(true);
+  EXPECT_FALSE(machine.QueueCommandKey(CommandKey{})) << "no key at all";
+  EXPECT_TRUE(machine.QueueCommandKey(Ctrl('Z')));
+  EXPECT_TRUE(machine.QueueCommandKey(PageDown()));
+  EXPECT_TRUE(machine.InputPending());
+  EXPECT_EQ(machine.TakeCommandKey(), Ctrl('Z'));
+  EXPECT_EQ(machine.TakeCommandKey(), PageDown());
+  EXPECT_EQ(machine.TakeCommandKey().Name, CommandKeyName::None);
+  // Keys still waiting when acceptance ends are dropped, not kept for later.
+  machine.QueueCommandKey(Ctrl('Z'));
+  machine.AcceptCommandKeys(false);
+  EXPECT_FALSE(machine.InputPending());
+  EXPECT_EQ(machine.TakeCommandKey().Name, CommandKeyName::None);
+}
+
+TEST(PlatformTitle, IsThePrograms) {
+  KeyPlatform machine;
+  EXPECT_EQ(machine.Title(), "grfedit");
+  machine.SetTitle("*HEROES.GRF \u2014 grfedit", true);
+  EXPECT_EQ(machine.Title(), "*HEROES.GRF \u2014 grfedit");
+  EXPECT_TRUE(machine.HasUnsavedEdits());
+  machine.SetTitle("*HEROES.GRF \u2014 grfedit", true);
+  EXPECT_EQ(machine.Changes, 1) << "only changes are passed on";
+}
+
+TEST(PlatformClose, IsARequestTakenOnce) {
+  KeyPlatform machine;
+  EXPECT_FALSE(machine.TakeCloseRequest());
   machine.RequestClose();
   machine.RequestClose();
-  EXPECT_EQ(CloseCalls, 2) << "each close asks again";
-  machine.SetCloseAction(nullptr);
-  EXPECT_THROW(machine.RequestClose(), ProgramExit);
+  EXPECT_TRUE(machine.ClosePending());
+  EXPECT_TRUE(machine.InputPending());
+  EXPECT_TRUE(machine.TakeCloseRequest());
+  EXPECT_FALSE(machine.TakeCloseRequest()) << "two closes before the program looked are one request";
+  EXPECT_FALSE(machine.InputPending());
+}
+
+TEST(PlatformQuestion, WithNoWayToAskTheUnaskedAnswerCounts) {
+  KeyPlatform machine;
+  Question question;
+  question.Answers[0] = Answer::Replace;
+  question.Answers[1] = Answer::Cancel;
+  question.AnswerCount = 2;
+  question.Unasked = Answer::Replace;
+  EXPECT_EQ(machine.Ask(question), Answer::Replace);
 }
 
 }   // namespace

@@ -10,12 +10,13 @@
 // browser meanwhile, so an idle page uses no CPU).
 //
 // The page (page.js) turns browser events into the WebEvent records below; keys go
-// through the shared key table; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the edit commands,
-// as in the window. The page's title is the window's title (on the page Esc gives
-// the mouse back), and the page asks before it is left while the bank holds unsaved
-// edits. The current folder is a sprite folder in memory that the page
-// (store.js) keeps in step with the browser's IndexedDB or a folder the user opened;
-// every rename (the end of every save) writes it through, every search rescans it.
+// through the shared key table; Ctrl+letter, the function keys, Page Up and Page Down
+// are command keys while the program takes them, as in the window. The page's title
+// is the window's title (on the page Esc gives the mouse back), and the page asks
+// before it is left while the bank holds unsaved edits. The current folder is a
+// sprite folder in memory that the page (store.js) keeps in step with the browser's
+// IndexedDB or a folder the user opened; every rename (the end of every save) writes
+// it through, every search rescans it.
 //
 // Only the web backend's own files include this header.
 
@@ -34,7 +35,9 @@ enum WebEventType : int32_t {
   WebEventLockLost = 4,        // the page gave the mouse back (Esc, focus lost)
   WebEventKey = 5,             // A: HostKey or -1, B: HostMod bits, C: character typed or 0
   WebEventFolderChanged = 6,   // files were uploaded, deleted or loaded from storage
-  WebEventLockTaken = 7        // the page holds the mouse (Pointer Lock)
+  WebEventLockTaken = 7,       // the page holds the mouse (Pointer Lock)
+  WebEventPickFile = 8         // A, B: a sprite file's base name picked in the side list,
+                               // its bytes in order from A's low byte, 0 after the last
 };
 struct WebEvent {
   int32_t Type = WebEventNone;
@@ -52,6 +55,10 @@ class WebPlatform : public Platform {
   uint8_t ReadKey() override;
   void WaitForInput() override;
   [[noreturn]] void ExitProgram(int status) override;
+  // In a dialog on the page, over the screen.
+  Answer Ask(const Question& question) override;
+  // In the page's side panel.
+  void ShowMessage(const std::string& text) override;
 
  protected:
   void PumpEvents() override;
