@@ -11,6 +11,8 @@ PACKAGE_BUILD := build-package
 FUZZ_BUILD    := build-fuzz
 WEB           := build-web
 PLAY          := $(RELEASE)/play
+WINDOWS       := build-windows
+WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/mingw-w64-x86_64.cmake
 WEB_PORT      ?= 8012
 # Debian's emscripten finds its node modules through NODE_PATH.
 WEB_ENV       := NODE_PATH=/usr/share/nodejs
@@ -33,8 +35,9 @@ run: all
 test:
 	@bash scripts/setup-deps.sh test
 	@$(MAKE) --no-print-directory web-for-tests
+	@$(MAKE) --no-print-directory windows-for-tests
 	cmake -S . -B $(CHECKED) -DCMAKE_BUILD_TYPE=Debug -DGRF_CHECKED=ON -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=ON \
-	  -DGRF_WEB_DIR=$(CURDIR)/$(WEB) >/dev/null
+	  -DGRF_WEB_DIR=$(CURDIR)/$(WEB) -DGRF_WINDOWS_DIR=$(CURDIR)/$(WINDOWS) >/dev/null
 	cmake --build $(CHECKED) -j $(JOBS)
 	cd $(CHECKED) && ctest --output-on-failure -j $(JOBS)
 
@@ -98,3 +101,42 @@ fuzz:
 
 fuzz-clean:
 	rm -rf $(FUZZ_BUILD)
+
+# --- The Windows edition ----------------------------------------------------------------
+# `make windows` cross-builds build-windows/: grfedit.exe, grfedit-script.exe and
+# grftool.exe for 64-bit Windows, statically linked. scripts/windows-deps.sh installs
+# the cross compiler and wine, and builds SDL2, zlib and libpng from Debian's sources
+# once, into the user's cache folder.
+
+.PHONY: windows windows-zip windows-installer windows-for-tests windows-clean
+
+# The editor's icon is drawn by grficon built for this machine (in build/).
+windows:
+	@prefix="$$(JOBS=$(JOBS) bash scripts/windows-deps.sh)" && \
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF >/dev/null && \
+	cmake --build $(RELEASE) -j $(JOBS) --target grficon >/dev/null && \
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DGRF_WINDOWS_DEPS="$$prefix" \
+	  -DGRF_HOST_GRFICON=$(CURDIR)/$(RELEASE)/tools/grficon \
+	  -DCMAKE_BUILD_TYPE=Release -DGRF_WITH_SDL=ON -DGRF_WITH_TESTS=OFF -DGRF_WINDOWS_TESTS=ON >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS) --target grfedit grfedit-script grftool $(WINDOWS_EXTRA)
+
+# build-windows/grfedit-VERSION-windows-x64.zip: the programs, samples and documents.
+windows-zip: windows
+	@bash scripts/windows-package.sh zip $(WINDOWS)
+
+# build-windows/grfedit-VERSION-windows-x64-setup.exe: the NSIS installer of the same.
+windows-installer: windows
+	@bash scripts/windows-package.sh installer $(WINDOWS)
+
+# The tests use the Windows build when it can be made; without it they say they are
+# skipped (GRF_NO_WINDOWS=1 leaves it out on purpose).
+windows-for-tests:
+	@if [ -n "$(GRF_NO_WINDOWS)" ]; then echo "grfedit: GRF_NO_WINDOWS is set: the Windows tests will be skipped"; \
+	else $(MAKE) --no-print-directory windows WINDOWS_EXTRA=windows_unit_tests && \
+	  bash scripts/windows-package.sh zip $(WINDOWS) >/dev/null && \
+	  bash scripts/windows-package.sh installer $(WINDOWS) >/dev/null || \
+	  { rm -f $(WINDOWS)/*.exe; echo "grfedit: the Windows build failed: the Windows tests will be skipped"; }; fi
+
+clean: windows-clean
+windows-clean:
+	rm -rf $(WINDOWS)

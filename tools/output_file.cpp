@@ -15,6 +15,16 @@
 #include "machine/host_files.h"
 #include "sprites/sprite_file.h"
 
+#ifdef _WIN32
+#include <io.h>
+
+#include "machine/file_services.h"
+// Windows opens no links at open and hands no descriptors to other programs; what
+// it does need is binary mode, or each LF written gains a CR.
+#define O_NOFOLLOW 0
+#define O_CLOEXEC O_BINARY
+#endif
+
 namespace {
 
 std::string Capitals(std::string text) {
@@ -48,10 +58,21 @@ bool CheckOutputName(const std::string& path, std::string* error) {
     *error = "is the name of a sprite file or its backup; grftool writes no picture or palette under it";
     return false;
   }
+#ifdef _WIN32
+  std::error_code failure;
+  const std::filesystem::file_type kind = std::filesystem::symlink_status(path, failure).type();
+  const bool absent = failure || kind == std::filesystem::file_type::not_found;
+  const bool link = kind == std::filesystem::file_type::symlink;
+  const bool regular = kind == std::filesystem::file_type::regular;
+#else
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return true;   // nothing there yet (or a folder that will fail to take it)
-  if (S_ISLNK(info.st_mode)) return true;               // the link itself is replaced
-  if (!S_ISREG(info.st_mode)) {
+  const bool absent = ::lstat(path.c_str(), &info) != 0;
+  const bool link = !absent && S_ISLNK(info.st_mode);
+  const bool regular = !absent && S_ISREG(info.st_mode);
+#endif
+  if (absent) return true;   // nothing there yet (or a folder that will fail to take it)
+  if (link) return true;     // the link itself is replaced
+  if (!regular) {
     std::string reason;
     if (FILE* file = OpenOrdinaryFileToRead(path, &reason)) std::fclose(file);
     *error = "cannot be written: " + (reason.empty() ? std::string("is not an ordinary file") : reason);
@@ -82,7 +103,11 @@ bool BeginOutputFile(const std::string& path, OutputFile* output, std::string* e
       *error = std::string("cannot be written: ") + std::strerror(errno);
       return false;
     }
+#ifndef _WIN32
     if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
+#else
+    (void)replacing;
+#endif
     output->Stream = ::fdopen(fd, "wb");
     if (!output->Stream) {
       *error = std::string("cannot be written: ") + std::strerror(errno);
@@ -100,16 +125,28 @@ bool BeginOutputFile(const std::string& path, OutputFile* output, std::string* e
 bool FinishOutputFile(OutputFile* output, std::string* error) {
   FILE* stream = output->Stream;
   output->Stream = nullptr;
+#ifdef _WIN32
+  bool done = std::fflush(stream) == 0 && ::_commit(::fileno(stream)) == 0;
+#else
   bool done = std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
+#endif
   int code = errno;
   if (std::fclose(stream) != 0 && done) {
     done = false;
     code = errno;
   }
+#ifdef _WIN32
+  // The C library's rename refuses to replace a name on Windows; the file services' does.
+  if (done && ReplaceFile(output->TemporaryPath, output->Path) != FileOk) {
+    done = false;
+    code = EACCES;
+  }
+#else
   if (done && ::rename(output->TemporaryPath.c_str(), output->Path.c_str()) != 0) {
     done = false;
     code = errno;
   }
+#endif
   if (!done) {
     ::unlink(output->TemporaryPath.c_str());
     *error = std::string("cannot be written: ") + std::strerror(code) + "; any previous file is untouched";
@@ -117,11 +154,13 @@ bool FinishOutputFile(OutputFile* output, std::string* error) {
   }
   // The new name made durable; where the folder cannot be flushed the file is in
   // place all the same.
+#ifndef _WIN32   // (Windows keeps no folder entries to flush)
   const int folder = ::open(FolderOf(output->Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     (void)::fsync(folder);
     ::close(folder);
   }
+#endif
   return true;
 }
 

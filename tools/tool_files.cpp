@@ -50,8 +50,13 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
 }
 
 bool FileExists(const std::string& path) {
+#ifdef _WIN32
+  std::error_code ignored;
+  return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+#else
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
+#endif
 }
 
 bool LoadWholeSpriteFile(const std::string& path, DecodedSpriteFile* decoded, int* status) {
@@ -81,8 +86,7 @@ bool CheckSpriteFileName(const std::string& path, std::string* error) {
 }
 
 std::string SpriteFileOnDisk(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) == 0) return path;
+  if (FileExists(path)) return path;
   // The editor takes names that differ only in letter case for one file: so does
   // grftool, rather than make a second that the menu would not list.
   const std::filesystem::path given(path);
@@ -111,6 +115,13 @@ bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& content
 
   // The editor's save works on base names in the current folder: grftool goes to
   // the target's folder for the save and comes back.
+#ifdef _WIN32
+  // Windows has no descriptor of a folder to come back to: its path serves.
+  std::error_code entering;
+  const std::filesystem::path here = std::filesystem::current_path(entering);
+  if (!entering) std::filesystem::current_path(folder, entering);
+  if (entering) return ReportFailure(path, "cannot enter its folder: " + entering.message(), ExitCannotRead) == ExitOk;
+#else
   const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (here < 0 || ::chdir(folder.c_str()) != 0) {
     std::string reason = "cannot enter its folder: ";
@@ -118,13 +129,20 @@ bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& content
     if (here >= 0) ::close(here);
     return ReportFailure(path, reason, ExitCannotRead) == ExitOk;
   }
+#endif
   SpriteBlock = ToolSpriteBlock;
   BindBankSlots();
   std::memcpy(SpriteBlock, contents.Sprites, SpriteDataBytes);
   std::memcpy(Palette, contents.Colours, sizeof Palette);
   const SaveResult result = SaveSpriteFile(base);
+#ifdef _WIN32
+  std::error_code returning;
+  std::filesystem::current_path(here, returning);
+  const bool back = !returning;
+#else
   const bool back = ::fchdir(here) == 0;
   ::close(here);
+#endif
 
   if (result.Failure == SaveFailure::NotFlushed)
     return ReportFailure(path, "saved, but the folder could not be flushed: it may not survive a power cut",

@@ -17,7 +17,9 @@ std::string KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "is a folder, not a file";
   if (S_ISFIFO(mode)) return "is a pipe (FIFO), not a file";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+#ifdef S_ISSOCK
   if (S_ISSOCK(mode)) return "is a socket, not a file";
+#endif
   return "is not an ordinary file";
 }
 
@@ -39,6 +41,7 @@ int OpenOrdinary(const std::string& path, int flags, std::string* error) {
 
 }   // namespace
 
+#ifndef _WIN32   // Windows has its own opener (host_files_windows.cpp)
 // Opens with O_NONBLOCK, so that a pipe or device cannot hang the program, checks
 // the kind of file, then makes the descriptor blocking again.
 int OpenOrdinaryDescriptor(const std::string& path, int flags, unsigned* foundMode) {
@@ -58,6 +61,7 @@ int OpenOrdinaryDescriptor(const std::string& path, int flags, unsigned* foundMo
   if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
 }
+#endif
 
 FILE* OpenOrdinaryFileToRead(const std::string& path, std::string* error) {
   const int fd = OpenOrdinary(path, O_RDONLY, error);

@@ -1,7 +1,9 @@
 #include "program/user_folder.h"
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <system_error>
@@ -23,6 +25,7 @@ std::string Upper(std::string text) {
   return text;
 }
 
+#ifndef _WIN32
 fs::path HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return home;
@@ -31,6 +34,7 @@ fs::path HomeFolder() {
   }
   return {};
 }
+#endif
 
 // The names in `folder` in capitals, to compare names as the editor lists them.
 std::vector<std::string> UpperNames(const fs::path& folder) {
@@ -108,6 +112,7 @@ void CopySamples(const fs::path& samples) {
 
 }   // namespace
 
+#ifndef _WIN32   // Windows: user_folder_windows.cpp
 fs::path UserFolderPath() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   if (dataHome && dataHome[0] == '/') return fs::path(dataHome) / "grfedit";
@@ -125,6 +130,7 @@ fs::path InstalledSamplesFolder() {
   }
   return GRF_SAMPLES_DIR;
 }
+#endif
 
 bool EnterUserFolder(const fs::path& folder, const fs::path& samples, std::string* error) {
   if (folder.empty()) {

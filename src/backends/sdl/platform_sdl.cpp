@@ -2,9 +2,11 @@
 #include "backends/sdl/platform_sdl.h"
 
 #include <SDL.h>
+#ifndef _WIN32
 #include <langinfo.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <clocale>
@@ -25,12 +27,16 @@ constexpr int AspectHeight = 240;
 // OpenGL renderer runs on a software GL that costs far more memory and start-up time
 // than SDL's own software renderer, which draws into the window through shared memory.
 bool HasRenderNode() {
+#ifdef _WIN32
+  return false;
+#else
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("renderD", 0) == 0 && access(entry.path().c_str(), R_OK | W_OK) == 0) return true;
   }
   return false;
+#endif
 }
 
 bool PreferSoftwareRenderer() {
@@ -41,6 +47,9 @@ bool PreferSoftwareRenderer() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) return true;
   if (std::strcmp(driver, "x11") == 0) return !HasRenderNode();
+  // Direct3D scales the picture with seams of its own and starts seconds later; the
+  // window's own framebuffer shows it pixel for pixel.
+  if (std::strcmp(driver, "windows") == 0) return true;
   return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
@@ -65,11 +74,15 @@ void PrepareFramebuffer(const SDL_Surface* surface) {
 // type of the locale, and in the plain C locale refuses it. Only LC_CTYPE is set, to
 // the user's own when it is UTF-8, else to C.UTF-8; false when neither is there.
 bool UseUtf8CharacterType() {
+#ifdef _WIN32
+  return true;   // SDL gives Windows its titles in UTF-16 itself
+#else
   auto utf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
   if (std::setlocale(LC_CTYPE, "") && utf8()) return true;
   if (std::setlocale(LC_CTYPE, "C.UTF-8") && utf8()) return true;
   std::setlocale(LC_CTYPE, "C");
   return false;
+#endif
 }
 
 }   // namespace
