@@ -17,8 +17,7 @@ namespace {
 
 // Runs `runner`; `scriptPath`, when given, receives the name of the script file.
 ScriptRun RunScriptWith(const char* runner, const std::filesystem::path& folder, const std::string& script,
-                        const std::string& arguments, const std::string& launcher,
-                        std::string* scriptPath = nullptr) {
+                        const std::string& arguments, const std::string& launcher, std::string* scriptPath = nullptr) {
   static std::atomic<int> counter{0};
   const std::string name = "run" + std::to_string(counter++);
   // The script and its output live beside the folder, so listings of the folder
@@ -28,8 +27,9 @@ ScriptRun RunScriptWith(const char* runner, const std::filesystem::path& folder,
   const std::filesystem::path errFile = folder.string() + "." + name + ".err";
   { std::ofstream(scriptFile) << script; }
   if (scriptPath) *scriptPath = scriptFile.string();
-  const std::string command = "cd '" + folder.string() + "' && " + launcher + " '" + runner + "' '" + scriptFile.string() + "' " +
-                              arguments + " >'" + outFile.string() + "' 2>'" + errFile.string() + "'";
+  const std::string command = "cd '" + folder.string() + "' && " + launcher + " '" + runner + "' '" +
+                              scriptFile.string() + "' " + arguments + " >'" + outFile.string() + "' 2>'" +
+                              errFile.string() + "'";
   const int raw = std::system(command.c_str());
   ScriptRun run;
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -75,7 +75,8 @@ ScriptRun RunScript(const std::filesystem::path& folder, const std::string& scri
   TempFolder twin;
   std::filesystem::copy(folder, twin.Path(), std::filesystem::copy_options::recursive);
   std::string expectedScript, runScript;
-  const ScriptRun expected = RunScriptWith(GRFEDIT_SCRIPT_TWIN, twin.Path(), script, arguments, launcher, &expectedScript);
+  const ScriptRun expected =
+      RunScriptWith(GRFEDIT_SCRIPT_TWIN, twin.Path(), script, arguments, launcher, &expectedScript);
   ScriptRun run = RunScriptWith(GRFEDIT_SCRIPT, folder, script, arguments, launcher, &runScript);
   EXPECT_EQ(run.Status, expected.Status) << script;
   EXPECT_EQ(run.Out, expected.Out) << script;

@@ -19,8 +19,8 @@
 #include "sprites/catalogue.h"
 #include "sprites/sprite_bank.h"
 #include "support/file_helpers.h"
-#include "support/test_platform.h"
 #include "support/plain_permissions.h"
+#include "support/test_platform.h"
 
 namespace {
 
