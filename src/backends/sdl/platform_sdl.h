@@ -41,6 +41,10 @@ struct ViewRect {
 ViewRect FitScreen(int width, int height, bool squarePixels);
 
 // One ARGB8888 word per colour register, with 6-bit components widened as the DAC does.
+// Shows `text` in a message box of its own, before any window is open (or without
+// one); where no box can be shown, nothing happens.
+void ShowMessageWithoutWindow(const std::string& text);
+
 void BuildArgbTable(const DacRegister* dac, uint32_t* table);
 // Converts the 64000 shown screen bytes through `table`; `pitch` is in pixels.
 void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, int pitch);
