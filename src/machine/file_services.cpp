@@ -132,6 +132,12 @@ int OpenFile(const std::string& name, FileHandle* handle) {
   return OpenOrdinary(name, O_RDWR, handle);
 }
 
+int OpenFileToRead(const std::string& name, FileHandle* handle) {
+  *handle = NoFile;
+  if (int code = TakeInjectedFailure(FileService::Open)) return code;
+  return OpenOrdinary(name, O_RDONLY, handle);
+}
+
 int CreateFile(const std::string& name, FileHandle* handle) {
   *handle = NoFile;
   if (int code = TakeInjectedFailure(FileService::Create)) return code;

@@ -27,6 +27,9 @@ enum class FileService { Open, Create, Read, Write, Flush, Close, Delete, Rename
 
 // Opens an existing ordinary file for reading and writing.
 int OpenFile(const std::string& name, FileHandle* handle);
+// Opens an existing ordinary file for reading only, so that a read-only file can be
+// read. Counts as an Open call.
+int OpenFileToRead(const std::string& name, FileHandle* handle);
 // Creates a file (or cuts an existing one to 0 bytes), open for writing.
 int CreateFile(const std::string& name, FileHandle* handle);
 // Creates a file that did not exist, open for writing; ErrorFileExists when the

@@ -92,10 +92,12 @@ bool ParseCommandLine(const std::string& program, const std::vector<std::string>
   return true;
 }
 
-bool EnterStartPath(const std::string& program, const std::string& path) {
+bool EnterStartPath(const std::string& program, const std::string& path, std::string* refusal) {
   namespace fs = std::filesystem;
   auto refuse = [&](const std::string& why) {
-    std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), PrintableText(path).c_str(), why.c_str());
+    const std::string line = program + ": " + PrintableText(path) + ": " + why;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (refusal) *refusal = line;
     return false;
   };
   std::error_code error;
@@ -131,7 +133,19 @@ bool EnterStartPath(const std::string& program, const std::string& path) {
     StartFileName = base;
     return true;
   }
+  // The catalogue says why it passed the file over; a name is mended by renaming.
+  for (const std::string& unlisted : UnlistedFiles) {
+    if (unlisted.compare(0, file.size() + 2, file + ": ") != 0) continue;
+    std::string why = unlisted.substr(file.size() + 2);
+    std::string listedBase;
+    if (!IsSpriteFileName(file, &listedBase)) {
+      why += "; to open it, rename it to at most 8 letters or digits and .GRF (for example HEROES2.GRF)";
+    } else if (why.find("letter case") != std::string::npos) {
+      why += "; to open it, rename one of the two";
+    }
+    return refuse(why);
+  }
   return refuse(
       "not a sprite file the menu can list (21031 bytes starting with VASKSPR, a base name of 1 to 8 "
-      "characters, and writable)");
+      "characters)");
 }

@@ -41,5 +41,6 @@ bool ParseCommandLine(const std::string& program, const std::vector<std::string>
 
 // Goes to FOLDER, or to the folder of FILE.GRF and selects that file at start, as a
 // click on its name in the menu would. Returns false when the path does not lead
-// to a folder or to a sprite file the menu lists; the reason is one line on stderr.
-bool EnterStartPath(const std::string& program, const std::string& path);
+// to a folder or to a sprite file the menu lists; the reason, with how to mend it
+// where the user can, is one line on stderr and in *refusal when given.
+bool EnterStartPath(const std::string& program, const std::string& path, std::string* refusal = nullptr);

@@ -138,7 +138,7 @@ void TellWhatIsNotListed() {
   for (const std::string& line : UnlistedFiles) text += "  " + line + "\n";
   text +=
       "To list one, rename it to at most 8 letters or digits and .GRF (for example HEROES2.GRF), "
-      "or make it readable and writable.";
+      "or make it readable.";
   CurrentPlatform->ShowMessage(text);
 }
 

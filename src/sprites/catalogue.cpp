@@ -49,14 +49,14 @@ bool LooksLikeSpriteFileName(const std::string& name) {
 
 uint8_t FileStart[SpriteFileSize];
 
-// A listed file must load whole: it opens for reading and writing, holds at least
+// A listed file must load whole: it opens for reading, holds at least
 // the 21031 bytes of the layout, and begins with the signature. Returns why a file
 // fails ("" when it passes); none of them ends the program.
 std::string SpriteTestFailure(const std::string& base, const std::string& extension) {
   SetSpriteFileExtension(base, extension);
   FileHandle handle;
-  if (OpenFile(GrfFileName(base), &handle) != FileOk)
-    return "cannot be opened for reading and writing (read-only, or not yours)";
+  // A read-only file is listed and loads; only a save over it is refused.
+  if (OpenFileToRead(GrfFileName(base), &handle) != FileOk) return "cannot be opened for reading (not yours, say)";
   size_t got = 0;
   int result = ReadFile(handle, FileStart, SpriteFileSize, &got);
   CloseFile(handle);   // only read from: a failed close changes nothing

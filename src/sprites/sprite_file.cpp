@@ -68,7 +68,7 @@ DecodedSpriteFile Decoded;
 
 bool ReadWholeSpriteFile(const std::string& name) {
   FileHandle handle;
-  if (OpenFile(name, &handle) != FileOk) return false;
+  if (OpenFileToRead(name, &handle) != FileOk) return false;
   size_t got = 0;
   int result = ReadFile(handle, FileImage, SpriteFileSize, &got);
   // The bytes are in memory by now; a failed close of a file only read costs nothing.
@@ -161,7 +161,7 @@ int WriteSpriteFile(const std::string& base, std::string* name) {
 // where hard links are refused. On failure nothing of the copy is left.
 int CopyToTemporaryFile(const std::string& from, const std::string& base, std::string* name) {
   FileHandle source;
-  int result = OpenFile(from, &source);
+  int result = OpenFileToRead(from, &source);
   if (result != FileOk) return result;
   FileHandle target;
   result = CreateTemporaryFile(base, name, &target);

@@ -17,7 +17,7 @@ namespace {
 
 // Runs `runner`; `scriptPath`, when given, receives the name of the script file.
 ScriptRun RunScriptWith(const char* runner, const std::filesystem::path& folder, const std::string& script,
-                        const std::string& arguments, std::string* scriptPath = nullptr) {
+                        const std::string& arguments, const std::string& launcher, std::string* scriptPath = nullptr) {
   static std::atomic<int> counter{0};
   const std::string name = "run" + std::to_string(counter++);
   // The script and its output live beside the folder, so listings of the folder
@@ -27,8 +27,9 @@ ScriptRun RunScriptWith(const char* runner, const std::filesystem::path& folder,
   const std::filesystem::path errFile = folder.string() + "." + name + ".err";
   { std::ofstream(scriptFile) << script; }
   if (scriptPath) *scriptPath = scriptFile.string();
-  const std::string command = "cd '" + folder.string() + "' && '" + runner + "' '" + scriptFile.string() + "' " +
-                              arguments + " >'" + outFile.string() + "' 2>'" + errFile.string() + "'";
+  const std::string command = "cd '" + folder.string() + "' && " + launcher + " '" + runner + "' '" +
+                              scriptFile.string() + "' " + arguments + " >'" + outFile.string() + "' 2>'" +
+                              errFile.string() + "'";
   const int raw = std::system(command.c_str());
   ScriptRun run;
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -65,7 +66,8 @@ std::string WithoutName(std::string text, const std::string& name) {
 
 }   // namespace
 
-ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script, const std::string& arguments) {
+ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script, const std::string& arguments,
+                    const std::string& launcher) {
 #ifdef GRFEDIT_SCRIPT_TWIN
   // Built against a second runner (the browser edition's, under node): the script
   // also runs with the twin runner on a copy of the folder, and both runs must give
@@ -73,15 +75,16 @@ ScriptRun RunScript(const std::filesystem::path& folder, const std::string& scri
   TempFolder twin;
   std::filesystem::copy(folder, twin.Path(), std::filesystem::copy_options::recursive);
   std::string expectedScript, runScript;
-  const ScriptRun expected = RunScriptWith(GRFEDIT_SCRIPT_TWIN, twin.Path(), script, arguments, &expectedScript);
-  ScriptRun run = RunScriptWith(GRFEDIT_SCRIPT, folder, script, arguments, &runScript);
+  const ScriptRun expected =
+      RunScriptWith(GRFEDIT_SCRIPT_TWIN, twin.Path(), script, arguments, launcher, &expectedScript);
+  ScriptRun run = RunScriptWith(GRFEDIT_SCRIPT, folder, script, arguments, launcher, &runScript);
   EXPECT_EQ(run.Status, expected.Status) << script;
   EXPECT_EQ(run.Out, expected.Out) << script;
   EXPECT_EQ(WithoutName(run.Err, runScript), WithoutName(expected.Err, expectedScript)) << script;
   EXPECT_TRUE(FolderContents(folder) == FolderContents(twin.Path())) << "the runners left different files:\n" << script;
   return run;
 #else
-  return RunScriptWith(GRFEDIT_SCRIPT, folder, script, arguments);
+  return RunScriptWith(GRFEDIT_SCRIPT, folder, script, arguments, launcher);
 #endif
 }
 

@@ -22,8 +22,10 @@ struct ScriptRun {
 
 // Writes `script` to a file in `folder` and runs grfedit-script on it, with the
 // folder as the current folder; `arguments` (already quoted for the shell) follow
-// the script's name on the command line.
-ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script, const std::string& arguments = "");
+// the script's name on the command line. `launcher`, when given, is a command (quoted
+// for the shell) that runs the runner, such as one that drops privileges.
+ScriptRun RunScript(const std::filesystem::path& folder, const std::string& script, const std::string& arguments = "",
+                    const std::string& launcher = "");
 
 struct ScreenDump {
   std::vector<uint8_t> Pixels;   // 64000 whole bytes

@@ -2,7 +2,11 @@
 // behind a box until the next click.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "e2e/e2e_support.h"
 #include "e2e/editor_support.h"
@@ -164,6 +168,33 @@ TEST(EditorSave, WithNoFileListedEditAsksForANameAndKeepsAnUnlistedFile) {
   EXPECT_NE(run.Out.find("asked: X.GRF exists."), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("title: grfedit\n"), std::string::npos) << "back on the menu: " << run.Out;
   EXPECT_TRUE(e2e::ReadBytes(dir / "X.GRF") == (std::vector<uint8_t>{'h', 'i'}));
+}
+
+// A sprite file that is read-only for the user is listed and loads; SAVE over it
+// fails with NO ACCESS and leaves the folder as it was. root may write any file, so
+// as root the runner goes without the capabilities that let it.
+TEST(EditorSave, AReadOnlyFileLoadsAndASaveOverItFailsWithNoAccess) {
+  e2e::TempFolder dir;
+  e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+  ASSERT_EQ(::chmod((dir / "A.GRF").c_str(), 0444), 0);
+  const std::string launcher =
+      ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --inh-caps=-all --" : "";
+  const std::string probe = "cd '" + dir.Path().string() + "' && " + launcher + " test -w A.GRF";
+  if (std::system(probe.c_str()) == 0) GTEST_SKIP() << "A.GRF stays writable here (setpriv missing or refused)";
+  const std::string script = EnterEditor + "mouse 150 150\n" + Dump("loaded") + ClickColour(9) + Click(10, 2) +
+                             ClickButton(17) + Dump("box") + Click(150, 150) + "mouse 150 150\n" + Dump("after");
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script, "", launcher);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err.find("A.GRF"), std::string::npos) << "listed without a word: " << run.Err;
+  EXPECT_EQ(e2e::LoadDump(dir / "loaded").Colour(150, 100), 4) << "sprite 0 of the file, loaded";
+  EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO ACCESS"));
+  EXPECT_EQ(e2e::LoadDump(dir / "after").Colour(150, 100), 4) << "the editor goes on";
+  EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.GRF", "after", "box", "loaded"}));
 }
 
 }   // namespace

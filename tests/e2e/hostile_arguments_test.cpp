@@ -124,6 +124,39 @@ TEST(HostileArguments, APipeAsTheStartFileIsRefusedAtOnce) {
   }
 }
 
+// A start file that the menu cannot list is refused with the reason the menu would
+// give, and with how to mend it where renaming would.
+TEST(HostileArguments, StartFilesTheMenuCannotListAreRefusedWithHowToMendThem) {
+  e2e::TempFolder dir;
+  const e2e::SpriteFileBytes good;
+  for (const char* name : {"heroes_v2.grf", "HEROES - Copy.GRF", "BASE.GRF", "Base.grf"}) good.Save(dir / name);
+  e2e::WriteBytes(dir / "OTHER.GRF", {'h', 'i'});
+  const std::string rename =
+      "; to open it, rename it to at most 8 letters or digits and .GRF (for example HEROES2.GRF)";
+  const std::string badName =
+      ": the name before .GRF is longer than 8 characters or holds blanks or characters the menu cannot show";
+  const struct {
+    std::string File, Says;
+  } cases[] = {
+      {"heroes_v2.grf", "heroes_v2.grf" + badName + rename},
+      {"HEROES - Copy.GRF", "HEROES - Copy.GRF" + badName + rename},
+      {"Base.grf",
+       "Base.grf: its name differs from another sprite file's only in letter case; to open it, "
+       "rename one of the two"},
+      {"OTHER.GRF", "OTHER.GRF: not a sprite file (21031 bytes starting with VASKSPR)\n"},
+  };
+  for (const std::string& program : Programs()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(program + " " + c.File);
+      std::vector<std::string> arguments = Start(program, dir.Path());
+      arguments.push_back(c.File);
+      const ProgramRun run = RunProgramIn(dir.Path(), arguments, 10);
+      EXPECT_EQ(run.Status, 2) << run.Err;
+      EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+    }
+  }
+}
+
 TEST(HostileArguments, AScriptTakesTheSameMemoryWhateverItsLength) {
   e2e::TempFolder dir;
   auto script = [&](const std::string& name, int lines) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "support/file_helpers.h"
+#include "support/plain_permissions.h"
 
 namespace {
 
@@ -71,14 +72,23 @@ TEST_F(FileServicesTest, OpenOpensOnlyExistingOrdinaryFiles) {
   EXPECT_TRUE(std::filesystem::is_directory("DIR.GRF"));
 }
 
-TEST_F(FileServicesTest, ReadOnlyFileOpensOnlyWhereWritingIsAllowed) {
+TEST_F(FileServicesTest, ReadOnlyFileOpensToReadButNotToWrite) {
   WriteBytes("RO.GRF", {1, 2, 3});
   ASSERT_EQ(::chmod("RO.GRF", 0444), 0);
-  // root may write a read-only file; anyone else may not.
-  int expected = ::access("RO.GRF", R_OK | W_OK) == 0 ? FileOk : ErrorAccessDenied;
+  PlainPermissions plain;
+  if (!PlainPermissions::RefusesWriting("RO.GRF")) GTEST_SKIP() << "RO.GRF stays writable here";
   FileHandle handle = NoFile;
-  EXPECT_EQ(OpenFile("RO.GRF", &handle), expected);
-  if (handle != NoFile) CloseFile(handle);
+  EXPECT_EQ(OpenFile("RO.GRF", &handle), ErrorAccessDenied);
+  EXPECT_EQ(handle, NoFile);
+  ASSERT_EQ(OpenFileToRead("RO.GRF", &handle), FileOk);
+  uint8_t bytes[4] = {};
+  size_t got = 0;
+  EXPECT_EQ(ReadFile(handle, bytes, sizeof bytes, &got), FileOk);
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(bytes[2], 3);
+  EXPECT_NE(WriteFile(handle, bytes, 1), FileOk) << "a handle to read writes nothing";
+  CloseFile(handle);
+  EXPECT_EQ(ReadBytes("RO.GRF"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(FileServicesTest, DeleteRenameLinkAndReplace) {

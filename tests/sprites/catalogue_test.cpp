@@ -16,6 +16,7 @@
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 #include "support/file_helpers.h"
+#include "support/plain_permissions.h"
 
 namespace {
 
@@ -133,24 +134,22 @@ TEST_F(CatalogueTest, FilesThatCannotLoadWholeAreLeftOut) {
 
 TEST_F(CatalogueTest, FilesThatCannotBeOpenedOrReadAreLeftOut) {
   for (const char* name : {"A.GRF", "B.GRF", "C.GRF", "D.GRF"}) WriteBytes(name, GoodFile());
-  // B cannot be opened for reading and writing (as a read-only file), C not read.
+  // B cannot be opened (as a file of another user), C not read.
   InjectFileFailure(FileService::Open, ErrorAccessDenied, 1, 1);
   InjectFileFailure(FileService::Read, ErrorAccessDenied, 1, 1);
   ScanSpriteFiles();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "D"}));
 }
 
-TEST_F(CatalogueTest, ReadOnlyFileIsListedOnlyWhereItCanBeWritten) {
+TEST_F(CatalogueTest, ReadOnlyFileIsListed) {
   WriteBytes("A.GRF", GoodFile());
   WriteBytes("RO.GRF", GoodFile());
   ASSERT_EQ(::chmod("RO.GRF", 0444), 0);
+  PlainPermissions plain;
+  if (!PlainPermissions::RefusesWriting("RO.GRF")) GTEST_SKIP() << "RO.GRF stays writable here";
   ScanSpriteFiles();
-  // root may open a read-only file for writing; anyone else may not.
-  if (::access("RO.GRF", R_OK | W_OK) == 0) {
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "RO"}));
-  } else {
-    EXPECT_EQ(Listed(), std::vector<std::string>{"A"});
-  }
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "RO"}));
+  EXPECT_TRUE(UnlistedFiles.empty());
 }
 
 TEST_F(CatalogueTest, EveryCandidateIsTestedAndTheRestFillThePage) {

@@ -19,6 +19,7 @@
 #include "sprites/catalogue.h"
 #include "sprites/sprite_bank.h"
 #include "support/file_helpers.h"
+#include "support/plain_permissions.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -289,20 +290,14 @@ TEST_F(SpriteFileTest, FileThatCannotBeReadWholeLoadsAsMissing) {
   }
 }
 
-TEST_F(SpriteFileTest, ReadOnlyFileLoadsWhereItCanBeOpenedForWriting) {
+TEST_F(SpriteFileTest, ReadOnlyFileLoads) {
   const std::vector<uint8_t> file = MakeSpriteFile(12);
   WriteBytes("RO.GRF", file);
   ASSERT_EQ(::chmod("RO.GRF", 0444), 0);
-  PaletteEntry before[256];
-  std::memcpy(before, Palette, sizeof Palette);
+  PlainPermissions plain;
+  if (!PlainPermissions::RefusesWriting("RO.GRF")) GTEST_SKIP() << "RO.GRF stays writable here";
   LoadSpriteFile("RO");
-  // The probe opens for reading and writing, which only root may do here.
-  if (::access("RO.GRF", R_OK | W_OK) == 0) {
-    ExpectInMemory(file);
-  } else {
-    EXPECT_TRUE(PaletteIs(before));
-    ExpectBlankBank();
-  }
+  ExpectInMemory(file);
 }
 
 TEST_F(SpriteFileTest, EmptyNameLoadsTheBlankBankEvenBesideADotGrfFile) {
@@ -545,21 +540,15 @@ TEST_F(SpriteFileTest, FolderWithTheSpriteFilesNameIsNotReplaced) {
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"A.GRF"});
 }
 
-TEST_F(SpriteFileTest, ReadOnlySpriteFileIsReplacedOnlyWhereItCouldBeWritten) {
+TEST_F(SpriteFileTest, ReadOnlySpriteFileIsNotReplaced) {
   WriteBytes("A.GRF", MakeSpriteFile(1));
   ASSERT_EQ(::chmod("A.GRF", 0444), 0);
-  const bool writable = ::access("A.GRF", R_OK | W_OK) == 0;   // root may
+  PlainPermissions plain;
+  if (!PlainPermissions::RefusesWriting("A.GRF")) GTEST_SKIP() << "A.GRF stays writable here";
   PutInMemory(MakeSpriteFile(2));
-  const SaveResult result = SaveSpriteFile("A");
-  if (writable) {
-    EXPECT_TRUE(result.Ok());
-    EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
-    EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(1));
-  } else {
-    EXPECT_EQ(result.Failure, SaveFailure::AccessDenied);
-    EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(1));
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"A.GRF"});
-  }
+  EXPECT_EQ(SaveSpriteFile("A").Failure, SaveFailure::AccessDenied);
+  EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(1));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"A.GRF"});
 }
 
 }   // namespace

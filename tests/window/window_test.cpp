@@ -253,6 +253,7 @@ class EditorWindowTest : public ::testing::Test {
     for (const std::string& a : Arguments()) args.push_back(a);
     Pid = Spawn(args, EditorEnvironment(Server.Name), Folder.Path().string(), OutputFile());
     ASSERT_GT(Pid, 0);
+    if (!OpensWindow()) return;
     const auto deadline = Clock::now() + StartLimit;
     while (Clock::now() < deadline && !(EditorWindow = FindWindow())) std::this_thread::sleep_for(20ms);
     ASSERT_NE(EditorWindow, 0u) << "no window of the editor appeared; its output:\n" << Slurp(OutputFile());
@@ -281,6 +282,8 @@ class EditorWindowTest : public ::testing::Test {
   virtual void PrepareFolder() {}
   // The editor's command line after its name.
   virtual std::vector<std::string> Arguments() { return {}; }
+  // False where the editor is expected to refuse its command line, with no window.
+  virtual bool OpensWindow() { return true; }
 
   // The editor's top-level window, once it is mapped.
   ::Window FindWindow() {
@@ -811,6 +814,27 @@ TEST_F(UnlistedFileWindowTest, NamesTheFileTheMenuCannotListInAMessageBox) {
   EXPECT_EQ(WaitForTitle("A.GRF \u2014 grfedit"), "A.GRF \u2014 grfedit");
   CloseWindow();
   EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+// A file named on the command line that the menu cannot list (as a file manager
+// passes it on a double-click): the refusal, with how to mend it, is shown in a box
+// as well as on stderr, and the editor ends with status 2.
+class UnlistedArgumentWindowTest : public UnlistedFileWindowTest {
+ protected:
+  std::vector<std::string> Arguments() override { return {(Folder.Path() / "HEROES - Copy.GRF").string()}; }
+  bool OpensWindow() override { return false; }
+};
+
+TEST_F(UnlistedArgumentWindowTest, RefusalIsShownInAMessageBox) {
+  const ::Window box = WaitForWindowTitled("grfedit");
+  ASSERT_NE(box, 0u) << "no message box; output:\n" << Slurp(OutputFile());
+  const std::string said = Slurp(OutputFile());
+  EXPECT_NE(said.find("HEROES - Copy.GRF: the name before .GRF is longer than 8 characters"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("to open it, rename it to at most 8 letters or digits"), std::string::npos) << said;
+  EXPECT_TRUE(Running()) << "the box waits for the user";
+  ClickBoxButton(box, 0);
+  EXPECT_EQ(ExitStatus(), 2) << Slurp(OutputFile());
 }
 
 // Sixteen files, the editor started on the fifteenth: the menu opens on page 2, and

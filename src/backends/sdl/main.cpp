@@ -26,7 +26,13 @@ int main(int argc, char** argv) {
   if (!ParseCommandLine("grfedit", std::vector<std::string>(argv + 1, argv + argc), Usage, About, 1, own, &line))
     return line.ExitStatus;
   if (!line.Operands.empty()) {
-    if (!EnterStartPath("grfedit", line.Operands[0])) return 2;
+    // Started from a file manager, the user sees no stderr: the refusal is shown in
+    // a box as well.
+    std::string refusal;
+    if (!EnterStartPath("grfedit", line.Operands[0], &refusal)) {
+      ShowMessageWithoutWindow(refusal);
+      return 2;
+    }
   } else if (line.Has("--user-folder")) {
     // The desktop entry starts `grfedit --user-folder`: the editor then works in the
     // user's own sprite folder rather than the folder the desktop happened to start it

@@ -515,6 +515,37 @@ Answer SdlPlatform::Ask(const Question& question) {
   return question.Answers[chosen];
 }
 
+namespace {
+// The text broken into lines of at most `width` characters at blanks (a longer word
+// stands alone): a box without a window to fit it in is as wide as its longest line.
+std::string WrapText(const std::string& text, size_t width) {
+  std::string wrapped;
+  size_t lineLength = 0;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find_first_of(" \n", at);
+    if (end == std::string::npos) end = text.size();
+    const size_t word = end - at;
+    if (lineLength > 0) {
+      const bool fits = lineLength + 1 + word <= width;
+      wrapped += fits ? ' ' : '\n';
+      lineLength = fits ? lineLength + 1 : 0;
+    }
+    wrapped.append(text, at, word);
+    lineLength += word;
+    if (end < text.size() && text[end] == '\n') {
+      wrapped += '\n';
+      lineLength = 0;
+    }
+    at = end + 1;
+  }
+  return wrapped;
+}
+}   // namespace
+
+void ShowMessageWithoutWindow(const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "grfedit", WrapText(text, 72).c_str(), nullptr);
+}
+
 void SdlPlatform::ShowMessage(const std::string& text) {
   Platform::ShowMessage(text);
   if (!Window) return;

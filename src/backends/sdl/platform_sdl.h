@@ -42,6 +42,10 @@ struct ViewRect {
 // centred: 4:3 at any size, or square pixels at a whole scale (at least 1).
 ViewRect FitScreen(int width, int height, bool squarePixels);
 
+// Shows `text` in a message box of its own, before any window is open (or without
+// one); where no box can be shown, nothing happens.
+void ShowMessageWithoutWindow(const std::string& text);
+
 // Converts the 64000 shown screen bytes through `table`; `pitch` is in pixels.
 void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, int pitch);
 
