@@ -141,7 +141,8 @@ int OpenOrdinary(const std::string& name, DWORD access, DWORD disposition, FileH
     CloseHandle(file);
     return ErrorAccessDenied;
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+  const int mode = access == GENERIC_READ ? (_O_RDONLY | _O_BINARY) : _O_BINARY;
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), mode);
   if (fd < 0) {
     CloseHandle(file);
     return ErrorTooManyFiles;
@@ -156,6 +157,12 @@ int OpenFile(const std::string& name, FileHandle* handle) {
   *handle = NoFile;
   if (int code = TakeInjectedFailure(FileService::Open)) return code;
   return OpenOrdinary(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, handle);
+}
+
+int OpenFileToRead(const std::string& name, FileHandle* handle) {
+  *handle = NoFile;
+  if (int code = TakeInjectedFailure(FileService::Open)) return code;
+  return OpenOrdinary(name, GENERIC_READ, OPEN_EXISTING, handle);
 }
 
 int CreateFile(const std::string& name, FileHandle* handle) {
