@@ -1,0 +1,24 @@
+// The page as an installed program: its service worker (offline starts, one build's
+// files at a time) and the choices it remembers between visits.
+'use strict';
+(function () {
+  // "Hold the mouse" as the user left it.
+  const HoldKey = 'grfedit.holdMouse';
+  const lockBox = document.getElementById('lock');
+  try {
+    const kept = localStorage.getItem(HoldKey);
+    if (kept !== null) lockBox.checked = kept === '1';
+  } catch (e) { /* no local storage: the box starts ticked */ }
+  lockBox.addEventListener('change', function () {
+    try { localStorage.setItem(HoldKey, lockBox.checked ? '1' : '0'); } catch (e) { /* not kept */ }
+  });
+
+  // The worker is registered once the page has started, so that its downloads
+  // never delay the first frame.
+  if (!('serviceWorker' in navigator)) return;
+  window.addEventListener('load', function () {
+    navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+      console.warn('grfedit: no offline start: ' + error.message);
+    });
+  });
+})();
