@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "machine/rom_font.h"
 
@@ -23,7 +24,30 @@ void Platform::RequestClose() {
 
 void Platform::AcceptEditCommands(bool accept) {
   AcceptingEditCommands = accept;
-  if (!accept) EditCommands.clear();
+  if (!accept) {
+    EditCommands.clear();
+    OfferedBanks.clear();
+  }
+}
+
+bool Platform::ReadBank(std::vector<uint8_t>* fileBytes) const {
+  if (!BankReader) return false;
+  BankReader(fileBytes);
+  return true;
+}
+
+bool Platform::OfferBank(const std::vector<uint8_t>& fileBytes) {
+  if (!AcceptingEditCommands || EditCommands.size() >= 64) return false;
+  OfferedBanks.push_back(fileBytes);
+  EditCommands.push_back(EditCommand::TakeBank);
+  return true;
+}
+
+bool Platform::TakeOfferedBank(std::vector<uint8_t>* fileBytes) {
+  if (OfferedBanks.empty()) return false;
+  *fileBytes = std::move(OfferedBanks.front());
+  OfferedBanks.pop_front();
+  return true;
 }
 
 EditCommand Platform::TakeEditCommand() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "machine/mouse_driver.h"
 
@@ -35,8 +36,8 @@ constexpr int MaxChangedBoxes = 8;
 enum class CloseChoice { Save, Discard, Cancel };
 
 // Commands the editor takes from the keyboard without reading it: Ctrl+Z undoes,
-// Ctrl+Y and Ctrl+Shift+Z redo.
-enum class EditCommand { None, Undo, Redo };
+// Ctrl+Y and Ctrl+Shift+Z redo; TakeBank takes a bank the backend offered (OfferBank).
+enum class EditCommand { None, Undo, Redo, TakeBank };
 
 // One colour register as written: 6-bit components, only the low 6 bits count.
 struct DacRegister {
@@ -102,6 +103,20 @@ class Platform {
   bool EditCommandPending() const { return !EditCommands.empty(); }
   // The oldest command waiting, or None.
   EditCommand TakeEditCommand();
+
+  // --- The bank as the host sees it ----------------------------------------------
+  // The program hands down how to lay out its bank and palette as the bytes of a
+  // sprite file; a backend that exchanges pictures with its host (the page's sheets)
+  // reads them through ReadBank. False before the program has handed it down.
+  void SetBankReader(void (*reader)(std::vector<uint8_t>* fileBytes)) { BankReader = reader; }
+  bool ReadBank(std::vector<uint8_t>* fileBytes) const;
+  // A bank and palette as the bytes of a sprite file, from the host (the page's
+  // imported sheet): while edit commands are accepted it waits as TakeBank, and the
+  // editor takes it as one edit, which Ctrl+Z undoes. False, and nothing kept, while
+  // they are not accepted.
+  bool OfferBank(const std::vector<uint8_t>& fileBytes);
+  // The bank offered with the oldest TakeBank waiting.
+  bool TakeOfferedBank(std::vector<uint8_t>* fileBytes);
 
   // --- What the window shows around the screen -------------------------------------
   // The program tells which sprite file is open ("" for none, e.g. HEROES.GRF) and
@@ -174,6 +189,8 @@ class Platform {
   bool Closing = false;
   bool AcceptingEditCommands = false;
   std::deque<EditCommand> EditCommands;
+  std::deque<std::vector<uint8_t>> OfferedBanks;
+  void (*BankReader)(std::vector<uint8_t>* fileBytes) = nullptr;
   std::string FileName;
   bool Unsaved = false;
   bool FolderChanged = false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "display/image_block.h"
 #include "display/surface.h"
@@ -33,6 +34,12 @@ ImageBlock* AllocateBlock(size_t bytes, const char* what) {
   std::memset(block, 0, bytes);
   return block;
 }
+
+// The bank and palette as the host sees them (the page's exported sheet).
+void ReadBankAsFile(std::vector<uint8_t>* fileBytes) {
+  fileBytes->resize(SpriteFileSize);
+  EncodeCurrentBank(fileBytes->data());
+}
 }   // namespace
 
 void RunProgram(Platform& platform) {
@@ -40,6 +47,7 @@ void RunProgram(Platform& platform) {
   // Closing the window ends the program as QUIT does, once unsaved edits are saved
   // or given up.
   platform.SetCloseAction(CloseWindow);
+  platform.SetBankReader(ReadBankAsFile);
   StartUp();
   MainCycle();
 }

@@ -1,6 +1,7 @@
 #include "screens/editor_commands.h"
 
 #include <cstring>
+#include <vector>
 
 #include "display/image_block.h"
 #include "display/surface.h"
@@ -16,6 +17,7 @@
 #include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
+#include "sprites/sprite_file_bytes.h"
 #include "state/current_state.h"
 
 namespace {
@@ -52,9 +54,28 @@ void ShowEditorView(const EditView& view) {
   ShowFileState();
 }
 
-// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, taken while no button is down.
+// A bank and palette handed in by the backend (the page's imported sheet) replace
+// the editor's as one step, which Ctrl+Z undoes; SAVE saves it. Bytes that are no
+// whole sprite file are left alone.
+void TakeOfferedBank() {
+  std::vector<uint8_t> bytes;
+  if (!CurrentPlatform->TakeOfferedBank(&bytes)) return;
+  static DecodedSpriteFile decoded;
+  if (!DecodeSpriteFile(bytes.data(), bytes.size(), &decoded) || bytes.size() != SpriteFileSize) return;
+  BeginEditPress();
+  std::memcpy(Palette, decoded.Contents.Colours, sizeof Palette);
+  std::memcpy(SpriteBlock, decoded.Contents.Sprites, SpriteDataBytes);
+  EndEditPress();
+  ShowEditorView(EditView{Editor.CurrentRow, Editor.CurrentColumn, Editor.CurrentColour});
+}
+
+// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, and banks offered, taken while no button is down.
 void RunEditCommands() {
   for (EditCommand command; (command = CurrentPlatform->TakeEditCommand()) != EditCommand::None;) {
+    if (command == EditCommand::TakeBank) {
+      TakeOfferedBank();
+      continue;
+    }
     EditView view;
     if (command == EditCommand::Undo ? UndoEditStep(&view) : RedoEditStep(&view)) ShowEditorView(view);
   }

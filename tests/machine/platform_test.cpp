@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/test_platform.h"
 
 namespace {
@@ -35,6 +37,40 @@ TEST(PlatformEditCommands, CtrlZYAndShiftZAreCommandsOnlyWhileAccepted) {
   machine.TakeCtrlKey('Z', false);
   machine.AcceptEditCommands(false);
   EXPECT_FALSE(machine.EditCommandPending());
+}
+
+TEST(PlatformEditCommands, AnOfferedBankWaitsInLineWithTheKeysOnlyWhileAccepted) {
+  KeyPlatform machine;
+  const std::vector<uint8_t> first(21031, 1), second(21031, 2);
+  EXPECT_FALSE(machine.OfferBank(first)) << "not accepted yet";
+  machine.AcceptEditCommands(true);
+  std::vector<uint8_t> taken;
+  EXPECT_FALSE(machine.TakeOfferedBank(&taken));
+  EXPECT_TRUE(machine.OfferBank(first));
+  machine.TakeCtrlKey('Z', false);
+  EXPECT_TRUE(machine.OfferBank(second));
+  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::TakeBank);
+  ASSERT_TRUE(machine.TakeOfferedBank(&taken));
+  EXPECT_EQ(taken, first);
+  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::Undo);
+  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::TakeBank);
+  ASSERT_TRUE(machine.TakeOfferedBank(&taken));
+  EXPECT_EQ(taken, second);
+  // A bank still waiting when the editor closes is dropped with the commands.
+  machine.OfferBank(first);
+  machine.AcceptEditCommands(false);
+  machine.AcceptEditCommands(true);
+  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::None);
+  EXPECT_FALSE(machine.TakeOfferedBank(&taken));
+}
+
+TEST(PlatformBank, TheHostReadsTheBankThroughWhatTheProgramHandedDown) {
+  KeyPlatform machine;
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(machine.ReadBank(&bytes)) << "nothing handed down yet";
+  machine.SetBankReader([](std::vector<uint8_t>* out) { out->assign(3, 7); });
+  ASSERT_TRUE(machine.ReadBank(&bytes));
+  EXPECT_EQ(bytes, std::vector<uint8_t>(3, 7));
 }
 
 TEST(PlatformTitle, NamesTheFileMarksUnsavedEditsAndTheCapture) {

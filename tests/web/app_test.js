@@ -12,6 +12,7 @@ const os = require('os');
 const path = require('path');
 const support = require('./web_support');
 const driver = require('./page_driver');
+const pngFiles = require('./png_files');
 
 const [webDir, nativeRunner, samplesDir, grftool] = process.argv.slice(2).map(function (p) { return path.resolve(p); });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grfedit-app-test-'));
@@ -122,6 +123,130 @@ async function main() {
       // (The canvas is sized in whole device pixels: it may reach under the panel by less than one.)
       assert.ok(wide.side[0] >= wide.canvas[0] + wide.canvas[2] - 1, 'the panel is beside the screen: ' + JSON.stringify(wide));
     });
+
+    // --- PNG sheets -------------------------------------------------------------------
+    const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+    const browserCdp = await session.browser.target().createCDPSession();
+    await browserCdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const grftoolRun = function (args) {
+      const run = childProcess.spawnSync(grftool, args, { encoding: 'utf8' });
+      return { status: run.status, stderr: run.stderr };
+    };
+    const sheetsDir = fs.mkdtempSync(path.join(work, 'sheets-'));
+    const message = function () { return page.$eval('#message', function (m) { return m.textContent; }); };
+    const title = function () { return page.title(); };
+    let exported = null;
+
+    await step('Export sheet in the editor gives the sheet grftool export gives', async function () {
+      await driver.openPage(page, url);
+      await driver.clickAt(page, 40, 37);   // RAMP.GRF
+      await sleep(100);
+      await driver.clickAt(page, 60, 135);   // EDIT
+      await page.waitForFunction(function () { return document.title === 'RAMP.GRF \u2014 grfedit'; });
+      await page.click('#export-sheet');
+      const file = path.join(downloads, 'RAMP.png');
+      for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(50);
+      await sleep(100);
+      exported = fs.readFileSync(file);
+      fs.writeFileSync(path.join(sheetsDir, 'RAMP.GRF'), samples['RAMP.GRF']);
+      assert.strictEqual(grftoolRun(['export', path.join(sheetsDir, 'RAMP.GRF'), path.join(sheetsDir, 'RAMP.png')]).status, 0);
+      const ours = pngFiles.readIndexedPng(exported);
+      const theirs = pngFiles.readIndexedPng(fs.readFileSync(path.join(sheetsDir, 'RAMP.png')));
+      assert.deepStrictEqual([ours.width, ours.height], [theirs.width, theirs.height]);
+      assert.ok(ours.palette.equals(theirs.palette), 'the same palette');
+      assert.ok(ours.indices.equals(theirs.indices), 'the same pixels');
+      assert.match(await message(), /^RAMP\.png: 189 x 168 pixels/);
+    });
+
+    // Sheets made here from grftool's export of RAMP.GRF: each imported on the page into
+    // the bank in the editor, and by grftool into the same file; the page's SAVE must
+    // write what grftool wrote, and a sheet grftool refuses the page refuses too.
+    const base = pngFiles.readIndexedPng(fs.readFileSync(path.join(sheetsDir, 'RAMP.png')));
+    const palette = [];
+    for (let i = 0; i < 256; i++) palette.push([...base.palette.subarray(3 * i, 3 * i + 3)]);
+    const RowCounts = [9, 9, 9, 4, 4, 4, 3];
+    // Calls paint(k, x, y) for every sprite pixel, k in bank order, and sets what it gives.
+    const drawn = function (paint, into) {
+      let k = 0;
+      RowCounts.forEach(function (count, row) {
+        for (let column = 0; column < count; column++, k++) {
+          for (let y = 0; y < 23; y++) {
+            for (let x = 0; x < 20; x++) into(21 * column + x, 24 * row + y, paint(k, x, y));
+          }
+        }
+      });
+    };
+    const indexedSheet = function (paint, colours) {
+      const indices = Buffer.from(base.indices);
+      drawn(paint, function (x, y, v) { indices[y * 189 + x] = v; });
+      return pngFiles.writePng({ width: 189, height: 168, palette: colours || palette, indices: indices });
+    };
+    // Entries 0..15 in another order: index i shows the colour of entry 15 - i.
+    const reversed = palette.map(function (c, i) { return i < 16 ? palette[15 - i] : c; });
+    const rgb = Buffer.alloc(189 * 168 * 3);
+    for (let i = 0; i < rgb.length; i++) rgb[i] = (i * 37 + (i >> 7) * 11) & 0xFF;
+    const odd = palette.map(function (c, i) { return i === 20 ? [1, 254, 3] : c; });
+    const cases = [
+      { what: 'the sheet Export sheet gave', png: function () { return exported; }, fits: true, undo: false },
+      { what: 'an indexed sheet painted with entries 0..15', fits: true, undo: true,
+        png: function () { return indexedSheet(function (k, x, y) { return (x + 2 * y + k) % 16; }); } },
+      { what: 'an indexed sheet with its palette reordered', fits: true, undo: false,
+        png: function () { return indexedSheet(function (k, x, y) { return (x * y + k) % 16; }, reversed); } },
+      { what: 'an RGB sheet', fits: true, undo: false,
+        png: function () { return pngFiles.writePng({ width: 189, height: 168, rgb: rgb }); } },
+      { what: 'a sheet with a colour that no entry of 0..15 has', fits: false,
+        png: function () { return indexedSheet(function (k, x, y) { return x === 5 && y === 5 ? 20 : 1; }, odd); } },
+      { what: 'a sheet of the wrong size', fits: false,
+        png: function () { return pngFiles.writePng({ width: 100, height: 100, rgb: Buffer.alloc(30000) }); } },
+    ];
+    for (const c of cases) {
+      await step('Import sheet: ' + c.what + ', as grftool imports it', async function () {
+        const sheet = path.join(sheetsDir, c.what.replace(/[^A-Za-z0-9]+/g, '-') + '.png');
+        fs.writeFileSync(sheet, c.png());
+        const before = await driver.folderFile(page, 'RAMP.GRF');
+        const target = path.join(fs.mkdtempSync(path.join(work, 'grftool-')), 'RAMP.GRF');
+        fs.writeFileSync(target, before);
+        const tool = grftoolRun(['import', sheet, target]);
+        assert.strictEqual(tool.status, c.fits ? 0 : 1, 'grftool: ' + tool.stderr);
+        const screenBefore = await support.canvasRgb(page);
+        await page.evaluate(function () { document.getElementById('message').textContent = ''; });
+        await (await page.$('#sheet-input')).uploadFile(sheet);
+        await page.waitForFunction(function () { return document.getElementById('message').textContent !== ''; });
+        const said = await message();
+        if (process.env.GRF_WEB_TEST_VERBOSE) console.log('  ' + said.split('\n').join('\n  '));
+        assert.strictEqual(await page.$eval('#message', function (m) { return m.classList.contains('problem'); }), !c.fits, said);
+        if (!c.fits) {
+          // The same reason as grftool's, and the bank as it was.
+          const reason = tool.stderr.split('\n')[0].replace(/^grftool: [^:]*: /, '').split(';')[0];
+          assert.ok(said.includes(reason), said + ' tells ' + reason);
+          await sleep(200);
+          assert.strictEqual(await title(), 'RAMP.GRF \u2014 grfedit');
+          assert.strictEqual(driver.differingPixels(await support.canvasRgb(page), screenBefore), '', 'the screen as it was');
+          return;
+        }
+        const changed = !fs.readFileSync(target).equals(before);
+        if (changed) await page.waitForFunction(function () { return document.title === '*RAMP.GRF \u2014 grfedit'; });
+        if (c.undo) {
+          await sleep(200);
+          const screenAfter = await support.canvasRgb(page);
+          assert.ok(driver.differingPixels(screenAfter, screenBefore), 'the import shows');
+          await page.focus('#canvas');
+          await page.keyboard.down('Control');
+          await page.keyboard.press('z');
+          await page.keyboard.up('Control');
+          await driver.expectCanvas(page, screenBefore, 'Ctrl+Z after the import');
+          await page.waitForFunction(function () { return document.title === 'RAMP.GRF \u2014 grfedit'; });
+          await page.keyboard.down('Control');
+          await page.keyboard.press('y');
+          await page.keyboard.up('Control');
+          await driver.expectCanvas(page, screenAfter, 'Ctrl+Y after the import');
+        }
+        await driver.clickAt(page, 290, 43);   // SAVE
+        const saved = await driver.waitForFile(page, 'RAMP.GRF', fs.readFileSync(target));
+        assert.ok(saved.equals(fs.readFileSync(target)), 'RAMP.GRF as grftool wrote it');
+        await page.waitForFunction(function () { return document.title === 'RAMP.GRF \u2014 grfedit'; });
+      });
+    }
 
     await step('no script error on the page', async function () {
       assert.deepStrictEqual(problems, []);

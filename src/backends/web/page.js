@@ -18,7 +18,7 @@
     'Enter', 'NumpadEnter', 'Escape', 'Backspace', 'Tab'];
   const HostModLeftAlt = 1, HostModCtrl = 2, HostModShift = 4;
   // Event records for the program (platform_web.h): type, A, B, C.
-  const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6, LockTaken = 7;
+  const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6, LockTaken = 7, Wake = 8;
 
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
@@ -507,4 +507,8 @@
     canvas.toBlob(function (blob) { if (blob) saveBlob(blob, 'GRFEDIT.PNG'); }, 'image/png');
   });
   page.upload = upload;
+  // For the page's other scripts (sheets.js): the message line, and waking the
+  // program for what they handed it outside the event queue.
+  page.say = say;
+  page.wake = function () { post([Wake, 0, 0, 0]); };
 })();

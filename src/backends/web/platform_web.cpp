@@ -164,6 +164,7 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       return;
     }
     case WebEventFolderChanged: NoteFolderChange(); return;
+    case WebEventWake: return;   // the wait ends; the program finds what waits for it
     default: return;
   }
 }

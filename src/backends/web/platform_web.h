@@ -33,7 +33,8 @@ enum WebEventType : int32_t {
   WebEventLockLost = 4,        // the page gave the mouse back (Esc, focus lost)
   WebEventKey = 5,             // A: HostKey or -1, B: HostMod bits, C: character typed or 0
   WebEventFolderChanged = 6,   // files were uploaded, deleted or loaded from storage
-  WebEventLockTaken = 7        // the page holds the mouse (Pointer Lock)
+  WebEventLockTaken = 7,       // the page holds the mouse (Pointer Lock)
+  WebEventWake = 8             // the page handed the program something (an imported sheet)
 };
 struct WebEvent {
   int32_t Type = WebEventNone;
