@@ -54,6 +54,8 @@ command -v emcc >/dev/null 2>&1 || web_packages+=(emscripten)
 command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
 command -v chromium >/dev/null 2>&1 || web_packages+=(chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+# terser shrinks the page's scripts and emscripten's glue (without it they ship as they are).
+[ -e /usr/share/nodejs/terser/package.json ] || web_packages+=(node-terser)
 if [ ${#web_packages[@]} -gt 0 ]; then
   missing=("${web_packages[@]}")
   install_missing || echo "grfedit: the browser edition's tools could not be installed (${web_packages[*]}); the web tests will be skipped" >&2
