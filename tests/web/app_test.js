@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const support = require('./web_support');
-const driver = require('./page_driver');
+const driver = require('./app_driver');
 const pngFiles = require('./png_files');
 
 const [webDir, nativeRunner, samplesDir, grftool] = process.argv.slice(2).map(function (p) { return path.resolve(p); });

@@ -17,7 +17,17 @@
   // never delay the first frame.
   if (!('serviceWorker' in navigator)) return;
   window.addEventListener('load', function () {
-    navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+    navigator.serviceWorker.register('service-worker.js').then(function (registration) {
+      // A new version installs beside this one and serves from the next start.
+      registration.addEventListener('updatefound', function () {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', function () {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller && window.grfedit.say) {
+            window.grfedit.say('A new version of grfedit is ready: it starts when every grfedit page is closed and opened again.');
+          }
+        });
+      });
+    }).catch(function (error) {
       console.warn('grfedit: no offline start: ' + error.message);
     });
   });

@@ -1,6 +1,6 @@
 // Driving the page as the native scripted runner is driven: its dumps as RGB, the
 // canvas compared with them, the pointer placed on screen pixels, the page's folder
-// read back. Shared by the tests of the installed page (app_test.js).
+// read back. For the tests of the installed page (app_test.js).
 'use strict';
 const assert = require('assert');
 const childProcess = require('child_process');
