@@ -88,6 +88,71 @@ async function main() {
       ({ server, url } = await support.serve(webDir));
     });
 
+    await step('a new version is taken whole once published, never a mix of two', async function () {
+      // A published copy of the page; "versions" differ by a marker in index.html.
+      const site = fs.mkdtempSync(path.join(work, 'site-'));
+      const worker = fs.readFileSync(path.join(webDir, 'service-worker.js'), 'utf8');
+      const listed = Object.keys(JSON.parse(worker.slice(worker.indexOf('{'), worker.indexOf('};') + 1)));
+      for (const name of listed) {
+        fs.mkdirSync(path.dirname(path.join(site, name)), { recursive: true });
+        fs.copyFileSync(path.join(webDir, name), path.join(site, name));
+      }
+      const sources = path.join(__dirname, '..', '..', 'src', 'backends', 'web');
+      const publish = function (marker, stamped) {
+        const html = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
+        fs.writeFileSync(path.join(site, 'index.html'), html.replace('<head>', '<head><meta name="grf-version" content="' + marker + '">'));
+        if (stamped) {
+          childProcess.execFileSync(process.execPath, [path.join(sources, 'stamp_worker.js'), path.join(sources, 'service_worker.js'),
+                                                       path.join(site, 'service-worker.js'), site].concat(listed));
+        }
+      };
+      const served = await support.serve(site);
+      const visit = async function () {
+        const p = await session.browser.newPage();
+        await p.goto(served.url);
+        await p.waitForFunction(function () { return document.body.dataset.state === 'ready'; });
+        const version = await p.evaluate(function () {
+          const meta = document.querySelector('meta[name=grf-version]');
+          return meta ? meta.content : '';
+        });
+        // What became of the version found on the server: 'installed' or 'redundant'.
+        const found = await p.evaluate(function () {
+          return navigator.serviceWorker.ready.then(function (registration) {
+            return registration.update().then(function () {
+              const worker = registration.installing || registration.waiting;
+              if (!worker) return 'none';
+              return new Promise(function (resolve) {
+                const look = function () {
+                  if (worker.state === 'installed' || worker.state === 'redundant') resolve(worker.state);
+                };
+                worker.addEventListener('statechange', look);
+                look();
+              });
+            });
+          });
+        });
+        await p.close();
+        return { version: version, found: found };
+      };
+      try {
+        publish('1', true);
+        assert.strictEqual((await visit()).version, '1');
+        // Version 2 is listed, but the server already has other bytes for index.html.
+        publish('2', true);
+        publish('2b', false);
+        const during = await visit();
+        assert.deepStrictEqual(during, { version: '1', found: 'redundant' }, 'a mixed version is not installed');
+        assert.strictEqual((await visit()).version, '1', 'version 1 goes on whole');
+        // Published properly: installed beside version 1, served from the next start.
+        publish('3', true);
+        const installed = await visit();
+        assert.deepStrictEqual(installed, { version: '1', found: 'installed' });
+        assert.strictEqual((await visit()).version, '3');
+      } finally {
+        served.server.close();
+      }
+    });
+
     await step('"Hold the mouse" is remembered', async function () {
       const ready = function () { return document.body.dataset.state === 'ready'; };
       await page.goto(url);
