@@ -25,7 +25,13 @@ struct Misfit {
   }
 };
 
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string At(int x, int y) {
+  std::string text = "(";
+  text += std::to_string(x);
+  text += ", ";
+  text += std::to_string(y);
+  return text + ")";
+}
 
 // "#RRGGBB", by hand: the page has no other use for printf's formatting.
 std::string HexColour(const RgbColour& c) {
@@ -197,7 +203,8 @@ bool ReadSheet(const PngImage& image, int scale, const SheetRules& rules, Sprite
     for (int entry = 0; entry <= 15 && found < 0; entry++)
       if (sameColour(i, entry)) found = entry;
     if (found < 0) {
-      missing += (missingCount ? ", " : "") + HexColour(image.Colours[i]) + " (index " + std::to_string(i) + ")";
+      if (missingCount) missing += ", ";
+      missing += HexColour(image.Colours[i]) + " (index " + std::to_string(i) + ")";
       missingCount++;
       continue;
     }
