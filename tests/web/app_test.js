@@ -250,6 +250,12 @@ async function main() {
     const reversed = palette.map(function (c, i) { return i < 16 ? palette[15 - i] : c; });
     const rgb = Buffer.alloc(189 * 168 * 3);
     for (let i = 0; i < rgb.length; i++) rgb[i] = (i * 37 + (i >> 7) * 11) & 0xFF;
+    // The RGB sheet again at scale 6, each pixel a 6 x 6 block: 4.6 MB of RGBA in the
+    // program's memory, which grows for it.
+    const scaled = Buffer.alloc(189 * 6 * 168 * 6 * 3);
+    for (let y = 0; y < 168 * 6; y++) {
+      for (let x = 0; x < 189 * 6; x++) rgb.copy(scaled, 3 * (y * 189 * 6 + x), 3 * (Math.floor(y / 6) * 189 + Math.floor(x / 6)), 3 * (Math.floor(y / 6) * 189 + Math.floor(x / 6)) + 3);
+    }
     const odd = palette.map(function (c, i) { return i === 20 ? [1, 254, 3] : c; });
     const cases = [
       { what: 'the sheet Export sheet gave', png: function () { return exported; }, fits: true, undo: false },
@@ -259,6 +265,10 @@ async function main() {
         png: function () { return indexedSheet(function (k, x, y) { return (x * y + k) % 16; }, reversed); } },
       { what: 'an RGB sheet', fits: true, undo: false,
         png: function () { return pngFiles.writePng({ width: 189, height: 168, rgb: rgb }); } },
+      { what: 'an indexed sheet painted again', fits: true, undo: false,
+        png: function () { return indexedSheet(function (k, x, y) { return (3 * x + y + 5 * k) % 16; }); } },
+      { what: 'an RGB sheet at scale 6', fits: true, undo: true,
+        png: function () { return pngFiles.writePng({ width: 189 * 6, height: 168 * 6, rgb: scaled }); } },
       { what: 'a sheet with a colour that no entry of 0..15 has', fits: false,
         png: function () { return indexedSheet(function (k, x, y) { return x === 5 && y === 5 ? 20 : 1; }, odd); } },
       { what: 'a sheet of the wrong size', fits: false,

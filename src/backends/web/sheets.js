@@ -54,8 +54,10 @@
       page.say(said, true);
       return said;
     }
+    // The program's memory may grow for the pixels: its view is taken after the call.
     const pixels = image.indexed ? image.indices : image.rgba;
-    Module.HEAPU8.set(pixels, Module._grf_sheet_take(pixels.length));
+    const room = Module._grf_sheet_take(pixels.length);
+    Module.HEAPU8.set(pixels, room);
     if (image.indexed) Module.HEAPU8.set(image.colours, Module._grf_sheet_palette());
     const taken = Module._grf_sheet_import(image.width, image.height, image.indexed ? 1 : 0,
                                            image.indexed ? image.colours.length / 4 : 0);
