@@ -13,6 +13,36 @@
     try { localStorage.setItem(HoldKey, lockBox.checked ? '1' : '0'); } catch (e) { /* not kept */ }
   });
 
+  // The sheet buttons: their code is fetched when first used, so that the page
+  // starts without it (the service worker keeps it for offline use all the same).
+  let sheetCode = null;
+  function loadSheetCode() {
+    sheetCode = sheetCode || Promise.all(['png_codec.js', 'sheets.js'].map(function (name) {
+      return new Promise(function (resolve, reject) {
+        const script = document.createElement('script');
+        script.src = name;
+        script.onload = resolve;
+        script.onerror = function () { sheetCode = null; reject(new Error(name + ' could not be loaded')); };
+        document.head.appendChild(script);
+      });
+    }));
+    return sheetCode;
+  }
+  const sheetInput = document.getElementById('sheet-input');
+  document.getElementById('export-sheet').addEventListener('click', function () {
+    loadSheetCode().then(function () { return window.grfedit.exportSheet(); }).catch(function (error) {
+      window.grfedit.say(error.message, true);
+    });
+  });
+  document.getElementById('import-sheet').addEventListener('click', function () { sheetInput.click(); });
+  sheetInput.addEventListener('change', function () {
+    const file = sheetInput.files && sheetInput.files[0];
+    if (!file) return;
+    loadSheetCode().then(function () { return window.grfedit.importSheet(file); }).catch(function (error) {
+      window.grfedit.say(error.message, true);
+    }).then(function () { sheetInput.value = ''; });
+  });
+
   // The worker is registered once the page has started, so that its downloads
   // never delay the first frame.
   if (!('serviceWorker' in navigator)) return;

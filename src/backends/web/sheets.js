@@ -1,11 +1,11 @@
 // "Export sheet" and "Import sheet": the loaded bank as a PNG sheet laid out as
 // grftool export lays it out, and such a sheet read back into the bank by grftool
 // import's rules; both run in grfedit.wasm (tools/page_sheets.cpp), this side only
-// decodes and encodes the PNG (png_codec.js) and moves the pixels.
+// decodes and encodes the PNG (png_codec.js) and moves the pixels. Loaded when a
+// sheet button is first used (app.js).
 'use strict';
 (function () {
   const page = window.grfedit;
-  const sheetInput = document.getElementById('sheet-input');
 
   function text(pointer) {
     const heap = Module.HEAPU8;
@@ -67,11 +67,6 @@
     return said;
   }
 
-  document.getElementById('export-sheet').addEventListener('click', exportSheet);
-  document.getElementById('import-sheet').addEventListener('click', function () { sheetInput.click(); });
-  sheetInput.addEventListener('change', function () {
-    const file = sheetInput.files && sheetInput.files[0];
-    if (file) importSheet(file).then(function () { sheetInput.value = ''; });
-  });
+  page.exportSheet = exportSheet;
   page.importSheet = importSheet;
 })();
