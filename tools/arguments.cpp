@@ -8,6 +8,22 @@ namespace {
 bool Listed(const std::vector<std::string>& list, const std::string& word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
+
+// Edits from a to b: letters left out, added, changed, and two neighbours swapped.
+size_t Slips(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); i++) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); j++) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); i++) {
+    for (size_t j = 1; j <= b.size(); j++) {
+      const size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
 }   // namespace
 
 bool ParseArguments(const std::vector<std::string>& words, const std::vector<std::string>& flags,
@@ -30,7 +46,10 @@ bool ParseArguments(const std::vector<std::string>& words, const std::vector<std
       }
       arguments->Values.emplace_back(word, words[++i]);
     } else if (word.size() > 1 && word[0] == '-') {
-      *error = "unknown option " + word;
+      std::vector<std::string> known = flags;
+      known.insert(known.end(), valued.begin(), valued.end());
+      const std::string nearest = NearestWord(word, known);
+      *error = "unknown option " + word + (nearest.empty() ? "" : "; did you mean " + nearest + "?");
       return false;
     } else {
       arguments->Files.push_back(word);
@@ -46,4 +65,18 @@ const std::string* OptionValue(const Arguments& arguments, const std::string& op
     if (name == option) return &value;
   }
   return nullptr;
+}
+
+std::string NearestWord(const std::string& word, const std::vector<std::string>& candidates) {
+  std::string best;
+  size_t bestSlips = 3;
+  for (const std::string& candidate : candidates) {
+    const size_t slips = Slips(word, candidate);
+    // A short word is near only by one slip: "new" is not "info".
+    if (slips < bestSlips && slips * 3 <= candidate.size()) {
+      best = candidate;
+      bestSlips = slips;
+    }
+  }
+  return best;
 }

@@ -19,3 +19,8 @@ bool ParseArguments(const std::vector<std::string>& words, const std::vector<std
 bool HasFlag(const Arguments& arguments, const std::string& flag);
 // The option's value, or nullptr when it was not given.
 const std::string* OptionValue(const Arguments& arguments, const std::string& option);
+
+// The word of `candidates` a slip of the keyboard would most likely have made into
+// `word` (a letter left out, added, changed, or two swapped, at most two slips);
+// empty when none is that near.
+std::string NearestWord(const std::string& word, const std::vector<std::string>& candidates);

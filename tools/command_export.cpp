@@ -7,6 +7,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "machine/host_files.h"
 #include "png_image.h"
 #include "sheet_layout.h"
 #include "tool_files.h"
@@ -16,32 +17,32 @@ namespace {
 constexpr int LargestScale = 32;
 
 const char ExportHelp[] =
-    "usage: grftool export FILE.GRF OUT.png [--scale N] [--sprite ROW,COLUMN]\n"
+    "usage: grftool export FILE.GRF OUT.png [--scale N] [--sprite SPRITE | --labels]\n"
     "\n"
     "Writes the bank as one indexed PNG sheet laid out like the file menu's preview:\n"
     "7 rows of up to 9 sprites, sprite ROW,COLUMN at x = 21 (COLUMN - 1), y = 24 (ROW - 1),\n"
-    "189 x 168 pixels; the free pixels and the spare slots hold index 0. With --sprite\n"
-    "only that sprite, 20 x 23 pixels. The PNG's palette is the file's 256 entries in\n"
-    "order, each 6-bit component v written as (v << 2) | (v >> 4); pixel values are\n"
-    "those of the file. --scale N (1..32) repeats each pixel N x N.\n"
+    "189 x 168 pixels. The pixels between and beside the sprite cells hold the highest\n"
+    "index that no sprite uses (255 for files the editor makes), shown in a colour that\n"
+    "no sprite colour has (magenta, else cyan, yellow, green, ...), so that the cells\n"
+    "stand out; import warns about anything drawn there. With --sprite only that\n"
+    "sprite (T01..T34, G1/1..G2/4 as the editor labels them, or ROW,COLUMN), 20 x 23\n"
+    "pixels. The PNG's palette is otherwise the file's 256 entries in order, each\n"
+    "6-bit component v written as (v << 2) | (v >> 4); pixel values are those of the\n"
+    "file. --scale N (1..32) repeats each pixel N x N. --labels draws each sprite's\n"
+    "label under its cell, in black, on a taller sheet (189 x 210, a row pitch of 30).\n"
     "\n"
-    "grftool import reads such a PNG back without loss.\n";
-
-std::vector<RgbColour> PngColoursOf(const SpriteFileContents& contents) {
-  std::vector<RgbColour> colours(256);
-  for (int i = 0; i <= 255; i++) {
-    colours[i] = {ExpandComponent(contents.Colours[i].R), ExpandComponent(contents.Colours[i].G),
-                  ExpandComponent(contents.Colours[i].B)};
-  }
-  return colours;
-}
+    "grftool import reads such a PNG back without loss. The PNG is written under a\n"
+    "temporary name and renamed over OUT.png once whole; a sprite file, or a name\n"
+    "ending in .GRF or .BAK, is never written over.\n";
 
 }   // namespace
 
 int RunExport(const std::vector<std::string>& words) {
   Arguments arguments;
   std::string problem;
-  if (!ParseArguments(words, {}, {"--scale", "--sprite"}, &arguments, &problem)) return ShowHelp(ExportHelp, problem);
+  if (!ParseArguments(words, {"--labels"}, {"--scale", "--sprite"}, &arguments, &problem)) {
+    return ShowHelp(ExportHelp, problem);
+  }
   if (arguments.Help) return ShowHelp(ExportHelp, "");
   if (arguments.Files.size() != 2) return ShowHelp(ExportHelp, "export takes a sprite file and a PNG name");
   const std::string& source = arguments.Files[0];
@@ -75,6 +76,9 @@ int RunExport(const std::vector<std::string>& words) {
     sprite = BankIndex(row, column);
   }
 
+  const bool labels = HasFlag(arguments, "--labels");
+  if (labels && sprite >= 0) return ShowHelp(ExportHelp, "--labels goes with the whole bank, not with --sprite");
+
   static DecodedSpriteFile decoded;
   int status = ExitOk;
   if (!LoadWholeSpriteFile(source, &decoded, &status)) return status;
@@ -86,13 +90,29 @@ int RunExport(const std::vector<std::string>& words) {
 
   int width = 0;
   int height = 0;
-  const std::vector<uint8_t> pixels = DrawSheet(decoded.Contents, sprite, &width, &height);
+  bool gapUnused = false;
+  const uint8_t gap = SheetGapIndex(decoded.Contents, &gapUnused);
+  std::vector<RgbColour> colours = SheetColoursOf(decoded.Contents, gap, gapUnused && sprite < 0);
+  std::vector<uint8_t> pixels;
+  if (labels) {
+    const std::vector<uint8_t> free = FreeSheetIndices(decoded.Contents);
+    if (free.size() < 2) {
+      return ReportFailure(source, "its sprites use every pixel value but one: none is left for the labels",
+                           ExitProblems);
+    }
+    colours[free[1]] = {0, 0, 0};
+    pixels = DrawLabelledSheet(decoded.Contents, gap, free[1]);
+    width = SheetWidth;
+    height = LabelledSheetHeight;
+  } else {
+    pixels = DrawSheet(decoded.Contents, sprite, gap, &width, &height);
+  }
   const std::vector<uint8_t> scaled = ScalePixels(pixels, width, height, scale);
   std::string error;
-  if (!WriteIndexedPng(target, width * scale, height * scale, scaled, PngColoursOf(decoded.Contents), &error)) {
-    return ReportFailure(target, "cannot be written: " + error, ExitCannotRead);
+  if (!WriteIndexedPng(target, width * scale, height * scale, scaled, colours, &error)) {
+    return ReportFailure(target, error, ExitCannotRead);
   }
-  std::printf("%s: %d x %d pixels, %s, 256 colours\n", target.c_str(), width * scale, height * scale,
+  std::printf("%s: %d x %d pixels, %s, 256 colours\n", PrintableText(target).c_str(), width * scale, height * scale,
               sprite < 0 ? "42 sprites" : "one sprite");
   return ExitOk;
 }

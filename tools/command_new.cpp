@@ -4,6 +4,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "machine/host_files.h"
 #include "tool_files.h"
 
 namespace {
@@ -26,12 +27,12 @@ int RunNew(const std::vector<std::string>& words) {
   if (arguments.Files.size() != 1) return ShowHelp(NewHelp, "new takes one sprite file name");
   const std::string& path = arguments.Files[0];
   if (!CheckSpriteFileName(path, &problem)) return ReportFailure(path, problem, ExitCannotRead);
-  if (FileExists(path)) {
+  if (FileExists(SpriteFileOnDisk(path))) {
     return ReportFailure(path, "exists already; grftool new does not replace a file", ExitProblems);
   }
   static SpriteFileContents contents;
   MakeNewFileContents(&contents);
   if (!SaveSpriteFileAt(path, contents)) return ExitCannotRead;
-  std::printf("%s: a new sprite file\n", path.c_str());
+  std::printf("%s: a new sprite file\n", PrintableText(path).c_str());
   return ExitOk;
 }

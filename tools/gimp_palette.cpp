@@ -2,29 +2,29 @@
 
 #include "gimp_palette.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "machine/host_files.h"
+#include "output_file.h"
 
 bool WriteGimpPalette(const std::string& path, const std::string& name, const std::vector<RgbColour>& colours,
                       std::string* error) {
-  std::string reason;
-  FILE* out = OpenOrdinaryFileToWrite(path, &reason);
-  if (!out) {
-    *error = "cannot be written: " + reason;
-    return false;
-  }
+  OutputFile output;
+  if (!BeginOutputFile(path, &output, error)) return false;
+  FILE* out = output.Stream;
   bool written = std::fprintf(out, "GIMP Palette\nName: %s\nColumns: 16\n#\n", name.c_str()) > 0;
   for (size_t i = 0; i < colours.size() && written; i++) {
     written = std::fprintf(out, "%3d %3d %3d\tIndex %zu\n", colours[i].R, colours[i].G, colours[i].B, i) > 0;
   }
-  written = std::fclose(out) == 0 && written;
   if (!written) {
-    *error = "cannot be written";
+    AbandonOutputFile(&output);
+    *error = "cannot be written: " + std::string(std::strerror(errno)) + "; any previous file is untouched";
     return false;
   }
-  return true;
+  return FinishOutputFile(&output, error);
 }
 
 namespace {

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
 
   int width = 0;
   int height = 0;
-  const std::vector<uint8_t> pixels = DrawSheet(contents, -1, &width, &height);
+  bool unused = false;
+  const std::vector<uint8_t> pixels = DrawSheet(contents, -1, SheetGapIndex(contents, &unused), &width, &height);
   std::vector<RgbColour> colours(256);
   for (int i = 0; i <= 255; i++) {
     colours[i] = {ExpandComponent(contents.Colours[i].R), ExpandComponent(contents.Colours[i].G),

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "commands.h"
 #include "machine/host_files.h"
 #include "tool_files.h"
+
+#ifndef GRF_VERSION
+#define GRF_VERSION "1.0"
+#endif
 
 namespace {
 
@@ -22,7 +27,12 @@ const char Usage[] =
     "  palette FILE.GRF --from IN.gpl     set the sprite colours from a GIMP palette\n"
     "  new NAME.GRF                       a new sprite file, as \"NEW FILE\" saves it\n"
     "\n"
-    "grftool COMMAND --help tells more. Exit status: 0 done, 1 the file has problems or\n"
+    "Sprite file names are those the editor lists, BASE.GRF with the extension in any\n"
+    "letter case. Sprites are named as the editor labels them (T01..T34, G1/1..G2/4)\n"
+    "or by ROW,COLUMN in the bank.\n"
+    "\n"
+    "grftool --version shows the version; grftool COMMAND --help tells more about a\n"
+    "command. Exit status: 0 done, 1 the file has problems or\n"
     "the input does not fit (nothing written), 2 a file cannot be read or written or the\n"
     "command line is wrong.\n";
 
@@ -59,9 +69,17 @@ int main(int argc, char** argv) {
   if (argc < 2) return ShowHelp(Usage, "no command given");
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") return ShowHelp(Usage, "");
+  if (name == "--version") {
+    std::printf("grftool %s\n", GRF_VERSION);
+    return ExitOk;
+  }
   std::vector<std::string> words(argv + 2, argv + argc);
+  std::vector<std::string> names;
   for (const Command& command : Commands) {
     if (name == command.Name) return command.Run(words);
+    names.push_back(command.Name);
   }
-  return ShowHelp(Usage, "unknown command \"" + name + "\"");
+  const std::string nearest = NearestWord(name, names);
+  return ShowHelp(Usage,
+                  "unknown command \"" + name + "\"" + (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
 }

@@ -54,13 +54,16 @@ int grf_sheet_export(int scale) {
   if (!ReadLoadedBank(&decoded)) return 0;
   if (scale < 1 || scale > LargestImportScale) scale = 1;
   int width = 0, height = 0;
-  SheetPixels = ScalePixels(DrawSheet(decoded.Contents, -1, &width, &height), width, height, scale);
+  bool gapUnused = false;
+  const uint8_t gap = SheetGapIndex(decoded.Contents, &gapUnused);
+  SheetPixels = ScalePixels(DrawSheet(decoded.Contents, -1, gap, &width, &height), width, height, scale);
   SheetPixelsWide = width * scale;
   SheetPixelsHigh = height * scale;
+  const std::vector<RgbColour> colours = SheetColoursOf(decoded.Contents, gap, gapUnused);
   for (int i = 0; i < 256; i++) {
-    SheetColours[3 * i] = ExpandComponent(decoded.Contents.Colours[i].R);
-    SheetColours[3 * i + 1] = ExpandComponent(decoded.Contents.Colours[i].G);
-    SheetColours[3 * i + 2] = ExpandComponent(decoded.Contents.Colours[i].B);
+    SheetColours[3 * i] = colours[i].R;
+    SheetColours[3 * i + 1] = colours[i].G;
+    SheetColours[3 * i + 2] = colours[i].B;
   }
   Message = CurrentPlatform->OpenFileName() + ": " + std::to_string(SheetPixelsWide) + " x " +
             std::to_string(SheetPixelsHigh) + " pixels, 42 sprites, 256 colours";

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include "machine/host_files.h"
+#include "output_file.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -177,19 +178,21 @@ bool WriteIndexedPng(const std::string& path, int width, int height, const std::
   for (size_t y = 0; y < rows.size(); y++) {
     rows[y] = const_cast<png_bytep>(indices.data() + y * static_cast<size_t>(width));
   }
-  FILE* file = OpenOrdinaryFileToWrite(path, error);
-  if (!file) return false;
+  OutputFile output;
+  if (!BeginOutputFile(path, &output, error)) return false;
   PngErrorText pngError;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, KeepPngError, IgnorePngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   const bool written =
       png && info &&
-      WritePngParts(png, info, file, width, height, plte.data(), static_cast<int>(plte.size()), rows.data());
+      WritePngParts(png, info, output.Stream, width, height, plte.data(), static_cast<int>(plte.size()), rows.data());
   png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return true;
-  // Half a PNG is no use to anyone.
-  std::remove(path.c_str());
-  *error = !written ? (pngError.Text[0] ? pngError.Text : "out of memory") : std::strerror(errno);
-  return false;
+  if (!written) {
+    // Half a PNG is no use to anyone; the previous file stays.
+    AbandonOutputFile(&output);
+    *error = std::string("cannot be written: ") + (pngError.Text[0] ? pngError.Text : "out of memory") +
+             "; any previous file is untouched";
+    return false;
+  }
+  return FinishOutputFile(&output, error);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ void ImportAndCheck(const std::string& folder, std::vector<std::string> words) {
   // Headers are always 19, 22 and the signature right; palette words may be
   // anything an indexed PNG's palette brings, reduced to 6 bits.
   if (!decoded.Problems.empty()) std::abort();
+  for (int k = 0; k < SpriteCount; k++)
+    for (int y = 0; y < SpriteHeight; y++)
+      for (int x = 0; x < SpriteWidth; x++)
+        if (SpritePixel(decoded.Contents.Sprites[k], x, y) > 15) std::abort();
+  static SpriteFileContents fresh;
+  MakeNewFileContents(&fresh);
+  if (std::memcmp(decoded.Contents.Colours + 16, fresh.Colours + 16, sizeof(PaletteEntry) * 240) != 0) std::abort();
 }
 
 }   // namespace
@@ -62,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(sheet);
   ImportAndCheck(folder, {});
   ImportAndCheck(folder, {"--sprite", "7,3", "--nearest"});
+  ImportAndCheck(folder, {"--transparent", "0"});
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +14,17 @@
 #include <filesystem>
 
 #include "machine/host_files.h"
+#include "sprites/catalogue.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 
 namespace {
 
 constexpr size_t LargestReadableFile = size_t{64} << 20;
-constexpr size_t MaxBaseLength = 8;
+std::string Capitals(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
 
 // The bank the editor's save writes from: grftool has no screen, so the block
 // lives here rather than being obtained at start.
@@ -66,27 +71,42 @@ bool LoadWholeSpriteFile(const std::string& path, DecodedSpriteFile* decoded, in
 }
 
 bool CheckSpriteFileName(const std::string& path, std::string* error) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  const size_t dot = name.find('.');
-  bool fits =
-      dot != std::string::npos && name.compare(dot, std::string::npos, ".GRF") == 0 && dot >= 1 && dot <= MaxBaseLength;
-  for (size_t i = 0; fits && i < dot; i++) {
-    const unsigned char ch = static_cast<unsigned char>(name[i]);
-    if (ch <= ' ' || ch > '~') fits = false;
-  }
-  if (fits) return true;
+  std::string base;
+  if (IsSpriteFileName(std::filesystem::path(path).filename().string(), &base)) return true;
   *error =
-      "not a sprite file name: the editor lists and saves only BASE.GRF, with BASE of 1 to 8 "
-      "characters (no blanks or dots) and the extension in capitals, so that it can keep "
+      "not a sprite file name: the editor lists and saves only BASE.GRF (the extension in any "
+      "letter case), with BASE of 1 to 8 characters (no blanks or dots), so that it can keep "
       "the previous version as BASE.BAK";
   return false;
+}
+
+std::string SpriteFileOnDisk(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) == 0) return path;
+  // The editor takes names that differ only in letter case for one file: so does
+  // grftool, rather than make a second that the menu would not list.
+  const std::filesystem::path given(path);
+  const std::filesystem::path folder = given.has_parent_path() ? given.parent_path() : std::filesystem::path(".");
+  const std::string wanted = Capitals(given.filename().string());
+  std::error_code error;
+  std::string found;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (Capitals(name) == wanted && (found.empty() || name < found)) found = name;
+  }
+  if (found.empty()) return path;
+  return given.has_parent_path() ? (folder / found).string() : found;
 }
 
 bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& contents) {
   std::string error;
   if (!CheckSpriteFileName(path, &error)) return ReportFailure(path, error, ExitCannotRead) == ExitOk;
   const std::filesystem::path target(path);
-  const std::string base = target.stem().string();
+  std::string base;
+  IsSpriteFileName(target.filename().string(), &base);
+  // The save writes BASE and its backup under the extension's own letter case:
+  // heroes.grf keeps heroes.bak, as the editor does.
+  SetSpriteFileExtension(base, target.filename().string().substr(base.size()));
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 
   // The editor's save works on base names in the current folder: grftool goes to
@@ -110,7 +130,9 @@ bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& content
     std::string reason = "cannot be saved: ";
     switch (result.Failure) {
       case SaveFailure::DiskFull: reason += "the disk is full"; break;
-      case SaveFailure::AccessDenied: reason += "access denied (is the file, its .BAK or the folder read-only?)"; break;
+      case SaveFailure::AccessDenied:
+        reason += "access denied (is the file, its backup or the folder read-only?)";
+        break;
       case SaveFailure::NoFileName: reason += "no file name"; break;
       case SaveFailure::FolderGone: reason += "its folder has been deleted"; break;
       default: reason += "error code " + std::to_string(result.Code); break;
@@ -148,6 +170,17 @@ uint16_t ReduceComponent(uint8_t value) {
   return best;
 }
 
+namespace {
+// A label as typed: capitals, no blanks ("t28", "T 28", "G 1/1" -> "T28", "G1/1").
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch != ' ') out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  return out;
+}
+}   // namespace
+
 bool ParseSlot(const std::string& text, int* row, int* column, std::string* error) {
   int r = 0;
   int c = 0;
@@ -157,7 +190,27 @@ bool ParseSlot(const std::string& text, int* row, int* column, std::string* erro
     *column = c;
     return true;
   }
-  *error = "\"" + text + "\" is no sprite: give ROW,COLUMN with row 1..7 and a column up to " +
-           "9, 9, 9, 4, 4, 4, 3 for rows 1..7";
+  // The editor's labels, with or without the blank, in any letter case.
+  const std::string wanted = Squeezed(text);
+  for (r = 1; r <= 7 && !wanted.empty(); r++) {
+    for (c = 1; c <= RowCount[r]; c++) {
+      if (Squeezed(SpriteSlotLabel(r, c)) == wanted) {
+        *row = r;
+        *column = c;
+        return true;
+      }
+    }
+  }
+  *error = "\"" + text + "\" is no sprite: give the editor's label (T01..T34, G1/1..G2/4) or ROW,COLUMN " +
+           "with row 1..7 and a column up to 9, 9, 9, 4, 4, 4, 3 for rows 1..7";
   return false;
+}
+
+std::string SpriteName(int k) {
+  int row = 0;
+  int column = 0;
+  BankSlotOf(k, &row, &column);
+  std::string label = SpriteSlotLabel(row, column);
+  while (!label.empty() && label.back() == ' ') label.pop_back();
+  return label + " (" + std::to_string(row) + "," + std::to_string(column) + ")";
 }

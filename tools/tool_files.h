@@ -28,12 +28,17 @@ bool FileExists(const std::string& path);
 // failure reports it and sets *status (ExitCannotRead or ExitProblems).
 bool LoadWholeSpriteFile(const std::string& path, DecodedSpriteFile* decoded, int* status);
 
-// The editor lists and saves only names BASE.GRF, BASE 1..8 printable characters
-// with no blank or dot; grftool writes no other. False with the reason otherwise.
+// The editor lists and saves only names BASE.GRF (the extension in any letter case),
+// BASE 1..8 printable characters with no blank or dot; grftool writes no other, by
+// the editor's own rule. False with the reason otherwise.
 bool CheckSpriteFileName(const std::string& path, std::string* error);
+// `path`, or where it does not exist the file in its folder whose name differs from
+// it only in letter case (the first in byte order, as the menu lists it).
+std::string SpriteFileOnDisk(const std::string& path);
 
 // Saves the contents under `path` exactly as the editor's "SAVE" would: written to
-// a temporary name, the previous file kept as BASE.BAK. Reports a failure.
+// a temporary name, the previous file kept as BASE.BAK (base.bak for base.grf).
+// Reports a failure.
 bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& contents);
 
 // A sprite file as "NEW FILE" saves it: every sprite 20x23 of colour 0, the 16
@@ -46,5 +51,8 @@ uint8_t ExpandComponent(uint16_t value);
 // The 6-bit value whose expansion lies nearest; exact for every expanded value.
 uint16_t ReduceComponent(uint8_t value);
 
-// "ROW,COLUMN" of a used slot; false with the reason otherwise.
+// A used slot given as the editor labels it ("T28", "T 28", "g1/1") or as
+// "ROW,COLUMN"; false with the reason otherwise.
 bool ParseSlot(const std::string& text, int* row, int* column, std::string* error);
+// How messages name sprite k (bank order): "T 28 (4,1)".
+std::string SpriteName(int k);

@@ -90,13 +90,7 @@ void LeaveEditor() {
 }
 }   // namespace
 
-std::string SpriteLabel(uint16_t row, uint16_t column) {
-  if (row == 5 || row == 6) {
-    return std::string("G ") + static_cast<char>('0' + (row - 4)) + "/" + static_cast<char>('0' + column);
-  }
-  const uint16_t n = row == 7 ? static_cast<uint16_t>(column + 31) : static_cast<uint16_t>(9 * (row - 1) + column);
-  return std::string("T ") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) + " ";
-}
+std::string SpriteLabel(uint16_t row, uint16_t column) { return SpriteSlotLabel(row, column); }
 
 void RunEditor() {
   Files.Editing = true;

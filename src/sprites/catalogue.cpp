@@ -74,6 +74,8 @@ bool PassesSpriteTest(const std::string& base) {
 
 }   // namespace
 
+bool IsSpriteFileName(const std::string& name, std::string* base) { return IsCandidateName(name, base); }
+
 void ScanSpriteFiles() {
   SpriteFileCount = 0;
   // A failed search ends the search; the names found until then stand.

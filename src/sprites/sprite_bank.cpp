@@ -66,6 +66,14 @@ int BankIndex(int row, int column) {
   return index + column - 1;
 }
 
+std::string SpriteSlotLabel(int row, int column) {
+  if (row == 5 || row == 6) {
+    return std::string("G ") + static_cast<char>('0' + (row - 4)) + "/" + static_cast<char>('0' + column);
+  }
+  const int n = row == 7 ? column + 31 : 9 * (row - 1) + column;
+  return std::string("T ") + static_cast<char>('0' + n / 10) + static_cast<char>('0' + n % 10) + " ";
+}
+
 void BindBankSlots() {
   for (int r = 1; r <= 7; r++) {
     for (int c = 1; c <= 9; c++) SpriteBank[r][c] = const_cast<ImageBlock*>(PlaceholderImage);

@@ -3,6 +3,7 @@
 // the 256-entry palette, the 16 colours a new file starts with, and the clipboard.
 
 #include <cstdint>
+#include <string>
 
 #include "display/image_block.h"
 
@@ -35,3 +36,7 @@ void BindBankSlots();
 void RefreshDac();
 // Number 0..41 of a used slot in bank order.
 int BankIndex(int row, int column);
+// The five characters that name used slot (row, column) on the editor's screen:
+// "T 01 " .. "T 31 " for rows 1..4, "G 1/1" .. "G 2/4" for rows 5 and 6, "T 32 " ..
+// "T 34 " for row 7.
+std::string SpriteSlotLabel(int row, int column);

@@ -147,7 +147,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     complete_line grftool export A.GRF ""
     complete_line grftool import c.png --sprite 1,1 ""
     complete_line grftool palette A.GRF --from ""' _ "$share/bash-completion/completions/grftool")
-  expected=$'--help export import info new palette \nc.png \nA.GRF b.grf \nd.gpl '
+  expected=$'--help --version export import info new palette \nc.png \nA.GRF b.grf \nd.gpl '
   [ "$completions" = "$expected" ] || fail "grftool completion gave:"$'\n'"$completions"
 fi
 

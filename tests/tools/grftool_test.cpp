@@ -50,6 +50,23 @@ SpriteFileBytes VariedFile() {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// A file as the editor makes them: the palette of `grftool new` (entries 16..255
+// colour the editor's screens and pointer) with sixteen sprite colours of its own,
+// and sprites that use all sixteen.
+SpriteFileBytes EditorFile(const std::filesystem::path& folder) {
+  EXPECT_EQ(RunTool(folder, "new BLANK.GRF").Status, 0);
+  SpriteFileBytes file;
+  file.Bytes = ReadBytes(folder / "BLANK.GRF");
+  std::filesystem::remove(folder / "BLANK.GRF");
+  for (int i = 0; i < 16; i++) file.SetPalette(i, (4 * i + 3) % 64, (3 * i + 5) % 64, (7 * i + 11) % 64);
+  for (int k = 0; k < 42; k++) {
+    for (int y = 0; y < 23; y++) {
+      for (int x = 0; x < 20; x++) file.SetPixel(k, x, y, static_cast<uint8_t>((k * 7 + x * 3 + y * 5) % 16));
+    }
+  }
+  return file;
+}
+
 TEST(GrftoolExport, SheetFollowsTheBankPreviewLayoutAndTheFilePalette) {
   TempFolder folder;
   const SpriteFileBytes file = VariedFile();
@@ -59,6 +76,7 @@ TEST(GrftoolExport, SheetFollowsTheBankPreviewLayoutAndTheFilePalette) {
   ASSERT_EQ(sheet.Width, 189);
   ASSERT_EQ(sheet.Height, 168);
   ASSERT_EQ(sheet.Colours.size(), 256u);
+  // Every index is some sprite's pixel here, so the gaps take 255 and its colour.
   for (int i = 0; i < 256; i++) {
     EXPECT_EQ(sheet.Colours[i].R, Expand(i % 64)) << i;
     EXPECT_EQ(sheet.Colours[i].G, Expand((3 * i + 5) % 64)) << i;
@@ -71,10 +89,29 @@ TEST(GrftoolExport, SheetFollowsTheBankPreviewLayoutAndTheFilePalette) {
           << "sprite " << row << "," << column << " pixel " << x << "," << y;
     }
   }
-  // The free column and row between sprites, and a spare slot, are index 0.
-  EXPECT_EQ(sheet.At(20, 0), 0);
-  EXPECT_EQ(sheet.At(0, 23), 0);
-  EXPECT_EQ(sheet.At(21 * 5, 24 * 4), 0);   // slot 5,6
+}
+
+// Between the cells lies an index no sprite uses, in a colour no sprite colour has,
+// so that the cells show and anything drawn between them can be told.
+TEST(GrftoolExport, TheGapsBetweenTheCellsDifferFromEverySpriteColour) {
+  TempFolder folder;
+  SpriteFileBytes file = EditorFile(folder.Path());
+  file.SetPalette(3, 63, 0, 63);   // magenta is taken: the next choice is cyan
+  file.Save(folder / "ART.GRF");
+  ASSERT_EQ(RunTool(folder.Path(), "export ART.GRF sheet.png").Status, 0);
+  const tools::IndexedPng sheet = tools::ReadIndexed(folder / "sheet.png");
+  ASSERT_EQ(sheet.Colours.size(), 256u);
+  for (const auto& [x, y] : {std::pair{20, 0}, {0, 23}, {188, 167}, {21 * 5, 24 * 4}, {21 * 3 + 20, 24 * 6 + 23}}) {
+    EXPECT_EQ(sheet.At(x, y), 255) << x << "," << y;
+  }
+  EXPECT_EQ(sheet.Colours[255].R, 0);
+  EXPECT_EQ(sheet.Colours[255].G, 255);
+  EXPECT_EQ(sheet.Colours[255].B, 255);
+  for (int i = 0; i < 255; i++) {
+    const int at = 7 + 6 * i;
+    EXPECT_EQ(sheet.Colours[i].R, Expand(file.Bytes[at])) << i;
+    EXPECT_EQ(sheet.Colours[i].B, Expand(file.Bytes[at + 4])) << i;
+  }
 }
 
 TEST(GrftoolExport, ScaleRepeatsPixelsAndSpriteExportsOne) {
@@ -111,7 +148,7 @@ TEST(GrftoolRoundTrip, ExportThenImportGivesBackTheIdenticalFile) {
   };
   for (const auto& c : cases) {
     TempFolder folder;
-    VariedFile().Save(folder / "ART.GRF");
+    EditorFile(folder.Path()).Save(folder / "ART.GRF");
     ASSERT_EQ(RunTool(folder.Path(), c.Export).Status, 0) << c.Export;
     const tools::ToolRun run = RunTool(folder.Path(), c.Import);
     ASSERT_EQ(run.Status, 0) << c.Export << "\n" << run.Err;
@@ -122,7 +159,7 @@ TEST(GrftoolRoundTrip, ExportThenImportGivesBackTheIdenticalFile) {
 
 TEST(GrftoolRoundTrip, OneSpriteBackIntoAnotherFileKeepsTheRestAndTheBackup) {
   TempFolder folder;
-  const SpriteFileBytes art = VariedFile();
+  const SpriteFileBytes art = EditorFile(folder.Path());
   art.Save(folder / "ART.GRF");
   SpriteFileBytes target;
   for (int k = 0; k < 42; k++) target.FillSprite(k, 9);
@@ -262,7 +299,7 @@ TEST(GrftoolImport, InputThatDoesNotFitWritesNothing) {
        },
        "import in.png OLD.GRF", 2, "not a PNG"},
       {"name the editor would not list", [&](auto& f) { tools::WriteIndexed(f / "in.png", sheet(189, 168, 16)); },
-       "import in.png old.grf", 2, "BASE.GRF"},
+       "import in.png OLD.GRX", 2, "BASE.GRF"},
       {"base too long", [&](auto& f) { tools::WriteIndexed(f / "in.png", sheet(189, 168, 16)); },
        "import in.png NINECHARS.GRF", 2, "1 to 8"},
       {"target that is no whole sprite file",
@@ -329,21 +366,22 @@ TEST(GrftoolImport, ReorderedOrTrimmedPalettesKeepTheColourNumbers) {
   ASSERT_EQ(RunTool(folder.Path(), "export ART.GRF s.png").Status, 0);
   const tools::IndexedPng exported = tools::ReadIndexed(folder / "s.png");
 
-  // Trimmed to the five colours used, in reverse order of their numbers.
-  const int used[5] = {7, 3, 2, 1, 0};
+  // Trimmed to the six colours used (the five of the sprites and the gaps'), in
+  // reverse order of their numbers.
+  const int used[6] = {255, 7, 3, 2, 1, 0};
   tools::IndexedPng reordered = exported;
   reordered.Colours.clear();
   for (int u : used) reordered.Colours.push_back(exported.Colours[u]);
   for (uint8_t& index : reordered.Indices) {
     int n = 0;
-    while (n < 5 && used[n] != index) n++;
-    ASSERT_LT(n, 5) << "the sheet uses colour " << int(index);
+    while (n < 6 && used[n] != index) n++;
+    ASSERT_LT(n, 6) << "the sheet uses colour " << int(index);
     index = static_cast<uint8_t>(n);
   }
   tools::WriteIndexed(folder / "r.png", reordered);
   const tools::ToolRun run = RunTool(folder.Path(), "import r.png ART.GRF");
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_TRUE(Contains(run.Out, "4 colours renumbered")) << run.Out;   // all but colour 2, at 2 both ways
+  EXPECT_TRUE(Contains(run.Out, "5 colours renumbered")) << run.Out;   // every one: 1 -> 7, 2 -> 3, 3 -> 2, ...
   EXPECT_EQ(ReadBytes(folder / "ART.GRF"), art.Bytes);
 
   // An entry nobody uses changed: the numbers stand as they are.
@@ -413,7 +451,7 @@ TEST(GrftoolInfo, ValidShortWrongSignatureAndBadHeaderFiles) {
     int Status;
     std::vector<std::string> Lines;
   } cases[] = {
-      {"valid", [] { return VariedFile().Bytes; }, 0, {"a valid sprite file", "  2,3: "}},
+      {"valid", [] { return VariedFile().Bytes; }, 0, {"a valid sprite file", "  T 12 (2,3): "}},
       {"short",
        [] {
          std::vector<uint8_t> b = VariedFile().Bytes;
@@ -473,9 +511,10 @@ TEST(GrftoolInfo, ListsBlankSpritesAndTheColoursEachUses) {
   file.Save(folder / "F.GRF");
   const tools::ToolRun run = RunTool(folder.Path(), "info F.GRF");
   EXPECT_EQ(run.Status, 0);
-  EXPECT_TRUE(Contains(run.Out, "  1,1: 0 5 12\n")) << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "  1,2: blank (all 0)\n"));
-  EXPECT_TRUE(Contains(run.Out, "  7,3: blank (all 2)\n"));
+  EXPECT_TRUE(Contains(run.Out, "  T 01 (1,1): 0 5 12\n")) << run.Out;
+  EXPECT_TRUE(Contains(run.Out, "  T 02 (1,2): blank (all 0)\n"));
+  EXPECT_TRUE(Contains(run.Out, "  G 1/1 (5,1): blank (all 0)\n"));
+  EXPECT_TRUE(Contains(run.Out, "  T 34 (7,3): blank (all 2)\n"));
   EXPECT_TRUE(Contains(run.Out, "41 of 42 sprites blank"));
 }
 

@@ -55,13 +55,13 @@ void WritePng(const std::filesystem::path& file, int width, int height, int colo
 
 }   // namespace
 
-ToolRun RunTool(const std::filesystem::path& folder, const std::string& arguments) {
+ToolRun RunTool(const std::filesystem::path& folder, const std::string& arguments, const std::string& shell) {
   static std::atomic<int> counter{0};
   const std::string name = "tool" + std::to_string(counter++);
   const std::filesystem::path outFile = folder.string() + "." + name + ".out";
   const std::filesystem::path errFile = folder.string() + "." + name + ".err";
-  const std::string command = "cd '" + folder.string() + "' && '" GRFTOOL "' " + arguments + " >'" + outFile.string() +
-                              "' 2>'" + errFile.string() + "'";
+  const std::string command = shell + "cd '" + folder.string() + "' && '" GRFTOOL "' " + arguments + " >'" +
+                              outFile.string() + "' 2>'" + errFile.string() + "'";
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

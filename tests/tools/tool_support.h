@@ -16,8 +16,9 @@ struct ToolRun {
   std::string Err;
 };
 
-// Runs grftool with `arguments` (already quoted where needed) in `folder`.
-ToolRun RunTool(const std::filesystem::path& folder, const std::string& arguments);
+// Runs grftool with `arguments` (already quoted where needed) in `folder`; `shell`
+// is run first in the same shell (to set limits, say).
+ToolRun RunTool(const std::filesystem::path& folder, const std::string& arguments, const std::string& shell = "");
 
 struct Rgb {
   uint8_t R, G, B;
