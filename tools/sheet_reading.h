@@ -1,9 +1,9 @@
 #pragma once
-// Reading a PNG sheet back into sprites, with the colour rules of grftool import:
-// the size tells the scale; colour numbers never change silently; whatever does not
-// fit is refused with its reason. No file is touched here: grftool import and the
-// page's "Import sheet" both read through this and write what comes out their own
-// way.
+// Reading a PNG sheet back into sprites for the page's "Import sheet", by the rules
+// of grftool import into an existing file without options: the size tells the
+// scale; colour numbers never change silently; whatever does not fit is refused
+// with its reason. No file is touched and nothing printed here. (grftool import has
+// these rules in its own steps too; the page test compares the two.)
 
 #include <string>
 #include <vector>
