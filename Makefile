@@ -63,6 +63,7 @@ WEB_ENV  := NODE_PATH=/usr/share/nodejs
 
 web: deps
 	@command -v emcmake >/dev/null 2>&1 || { echo "grfedit: emscripten is not installed (see scripts/setup-deps.sh)" >&2; exit 1; }
+	@test -f src/backends/web/node_modules/client-zip/index.js || (cd src/backends/web && npm ci --no-audit --no-fund)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=MinSizeRel -DGRF_WITH_SDL=OFF -DGRF_WITH_TESTS=OFF >/dev/null
 	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS)
 

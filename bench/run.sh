@@ -13,7 +13,8 @@
 # And the scripted runner's speed in script lines a second.
 # Goals: first frame <= 0.8x the reference's; CPU under motion <= 4 % at both rates
 # with presents at most the refresh; idle 0.00 %; peak RSS <= 14 MB; runner >= 300000
-# lines/s; input to screen within one refresh. Exits 1 if one is missed.
+# lines/s, and a held button under 10 million frames of waits in 0.5 CPU s; input to
+# screen within one refresh. Exits 1 if one is missed.
 set -u
 build=${1:-build-bench}
 for p in grfedit grfedit-script grfedit_bench reference_window window_meter; do
@@ -117,6 +118,14 @@ for _ in 1 2 3; do
   [ "$wall" -gt "$wall_lines_per_second" ] && wall_lines_per_second=$wall
 done
 
+echo "== scripted runner: HELL+ held under 1000 lines of wait 10000 (10 million frames)"
+# Frames in which the program changes nothing cost nothing.
+awk 'BEGIN { print "click 50 135"; print "mouse 196 164"; print "press";
+  for (i = 0; i < 1000; ++i) { print "wait 10000"; print "mouse 196 164" } }' >"$work/held.txt"
+{ time "$build/grfedit-script" "$work/held.txt" >/dev/null 2>&1; } 2>"$work/time" || script_status=$?
+read -r _ user system <"$work/time"
+held_seconds=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
+
 period=$(awk -v hz="$refresh" 'BEGIN { printf "%.1f", 1000 / hz }')
 echo
 echo "| measure | grfedit | bare SDL2 reference | ratio | goal |"
@@ -130,6 +139,7 @@ echo "| presents/s at 200, 1000 moves/s | $(value "$e" presents200), $(value "$e
 echo "| input to screen, median (worst) | $(value "$e" latency) ($(value "$e" latency_max)) ms | $(value "$r" latency) ($(value "$r" latency_max)) ms | - | ≤ $period ms |"
 echo "| peak RSS | $(value "$e" rss) MB | $(value "$r" rss) MB | $(ratio "$(value "$e" rss)" "$(value "$r" rss)") | ≤ 14 MB |"
 echo "| scripted runner, lines per CPU second (wall clock) | $lines_per_second ($wall_lines_per_second) lines/s | - | - | ≥ 300000 |"
+echo "| scripted runner, held HELL+ under 10 million frames of waits | $held_seconds CPU s | - | - | ≤ 0.5 s |"
 echo "| exit status after close | $editor_status | - | - | 0 |"
 
 missed=0
@@ -142,6 +152,7 @@ check "presents at most the refresh" "$(value "$e" presents200) <= $refresh && $
 check "input to screen within one refresh" "$(value "$e" latency) <= $period"
 check "peak RSS" "$(value "$e" rss) <= 14"
 check "scripted runner speed" "$lines_per_second >= 300000"
+check "held button under waits" "$held_seconds <= 0.5"
 [ "$script_status" -eq 0 ] || { echo "MISSED: the scripted runner ended with status $script_status"; missed=1; }
 [ "$editor_status" -eq 0 ] || { echo "MISSED: exit status"; missed=1; }
 exit $missed

@@ -54,13 +54,18 @@ command -v emcc >/dev/null 2>&1 || web_packages+=(emscripten)
 command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
 command -v chromium >/dev/null 2>&1 || web_packages+=(chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
-# terser shrinks the page's scripts and emscripten's glue (without it they ship as they are).
-[ -e /usr/share/nodejs/terser/package.json ] || web_packages+=(node-terser)
+[ -f /usr/share/nodejs/terser/package.json ] || web_packages+=(node-terser)
 if [ ${#web_packages[@]} -gt 0 ]; then
   missing=("${web_packages[@]}")
   install_missing || echo "grfedit: the browser edition's tools could not be installed (${web_packages[*]}); the web tests will be skipped" >&2
 fi
 web_tests="$(dirname "$0")/../tests/web"
+# The page's .zip writer (Download all), pinned in src/backends/web/package-lock.json.
+web_page="$(dirname "$0")/../src/backends/web"
+if command -v npm >/dev/null 2>&1 && [ ! -f "$web_page/node_modules/client-zip/index.js" ]; then
+  (cd "$web_page" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null) ||
+    echo "grfedit: npm could not install client-zip; make web needs it" >&2
+fi
 if command -v npm >/dev/null 2>&1 && [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
   (cd "$web_tests" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null) ||
     echo "grfedit: npm could not install puppeteer-core; the browser test will be skipped" >&2

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/script/platform_script.h"
+#include "backends/script/script_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ScriptLine::Kind::Dump:
         if (line.File.empty()) std::abort();
         break;
-      case ScriptLine::Kind::Buttons:
-        if (line.A < 0 || line.A > 0xFFFF) std::abort();
+      case ScriptLine::Kind::CtrlKey:
+        if (line.Letter < 'A' || line.Letter > 'Z') std::abort();
         break;
       case ScriptLine::Kind::Fail:
-        if (line.A < 1 || line.A > 255 || line.B < -1000000 || line.C < -1000000) std::abort();
+        if (line.Code < 1 || line.Code > 255 || line.Skip < -1000000 || line.Times < -1000000) std::abort();
         break;
       default: break;
     }

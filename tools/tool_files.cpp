@@ -126,6 +126,9 @@ bool SaveSpriteFileAt(const std::string& path, const SpriteFileContents& content
   const bool back = ::fchdir(here) == 0;
   ::close(here);
 
+  if (result.Failure == SaveFailure::NotFlushed)
+    return ReportFailure(path, "saved, but the folder could not be flushed: it may not survive a power cut",
+                         ExitCannotRead) == ExitOk;
   if (!result.Ok()) {
     std::string reason = "cannot be saved: ";
     switch (result.Failure) {

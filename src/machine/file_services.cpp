@@ -6,7 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 
 #include "machine/host_files.h"
@@ -30,7 +31,7 @@ struct InjectedFailure {
   int Times = 0;
 };
 
-constexpr int FileServiceCount = static_cast<int>(FileService::Link) + 1;
+constexpr int FileServiceCount = static_cast<int>(FileService::FolderFlush) + 1;
 InjectedFailure InjectedFailures[FileServiceCount];
 
 void (*Watcher)(FileService) = nullptr;
@@ -74,12 +75,15 @@ int DosErrorFrom(int error) {
 int LastDosError() { return DosErrorFrom(errno); }
 
 int (*FolderStoreAction)() = nullptr;
+void (*FolderLookAction)() = nullptr;
 
 // A rename ends every save: where the folder is kept in other storage, the folder
-// is written through to it here, and a failure there is a full disk.
+// is written through to it here; a failure there is a refusal or a full disk.
 int StoreFolder() {
-  if (FolderStoreAction && FolderStoreAction() != 0) return ErrorDiskFull;
-  return FileOk;
+  if (!FolderStoreAction) return FileOk;
+  const int code = FolderStoreAction();
+  if (code == 0) return FileOk;
+  return code == ErrorAccessDenied ? ErrorAccessDenied : ErrorDiskFull;
 }
 
 // The system calls below are the ones a platform may lack; each has a plainer
@@ -104,9 +108,6 @@ int RenameNoReplace(const char* oldName, const char* newName) {
 int LinkFollowing(const char* oldName, const char* newName) {
   return ::linkat(AT_FDCWD, oldName, AT_FDCWD, newName, AT_SYMLINK_FOLLOW);
 }
-
-// True unless a process of that id is known to have ended.
-bool ProcessIsRunning(long id) { return id > 0 && (::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH); }
 
 // A pipe or device under a file's name is never waited on, and anything that is
 // not an ordinary file is refused as no access.
@@ -231,8 +232,22 @@ int ReplaceFile(const std::string& oldName, const std::string& newName) {
   return StoreFolder();
 }
 
+void TakePermissions(FileHandle handle, const std::string& model) {
+  struct stat found;
+  if (::stat(model.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return;
+  mode_t mode = found.st_mode & 0777;
+  struct stat own;
+  if (::fstat(handle, &own) != 0) return;
+  // A group the owner is no member of cannot be given (and never the owner
+  // itself, short of being the superuser): then the group's bits become the
+  // others', so that the file is never readable by more people than before.
+  if (own.st_gid != found.st_gid && ::fchown(handle, static_cast<uid_t>(-1), found.st_gid) != 0)
+    mode = (mode & 0707) | ((mode & 07) << 3);
+  ::fchmod(handle, mode);
+}
+
 int FlushFolder() {
-  if (Watcher) Watcher(FileService::Flush);
+  if (int code = TakeInjectedFailure(FileService::FolderFlush)) return code;
   const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return LastDosError();
   int result = FileOk;
@@ -270,6 +285,65 @@ std::string TemporaryName(const std::string& prefix) {
   return name;
 }
 
+namespace {
+
+// The descriptors that hold this process's temporary files: each carries a shared
+// advisory lock, which any process (in any namespace, on any host the file system
+// passes locks between) sees as long as the descriptor stays open.
+struct HeldFile {
+  int Descriptor;
+  std::string Name;
+};
+std::vector<HeldFile> HeldFiles;
+// This process's own temporary files that were released still standing (a save
+// that could not remove its copy): nobody else can be using them.
+std::vector<std::string> ReleasedFiles;
+int LeftoverSeconds = LeftoverAge;
+// The left-over TemporaryNameIsLeftOver found last, locked until the next look.
+int LastLook = -1;
+
+void ForgetLastLook() {
+  if (LastLook >= 0) ::close(LastLook);
+  LastLook = -1;
+}
+
+}   // namespace
+
+int HoldTemporaryFile(const std::string& name) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  // One that cannot be read (its owner's umask, say) stays unheld: its age keeps it.
+  if (fd < 0) return errno == ENOENT ? ErrorFileNotFound : FileOk;
+  // A cleaner holds its lock only while it looks and removes. A file system
+  // without locks holds nothing; there the age of a left-over alone counts.
+  bool locked = false;
+  for (int attempt = 0; attempt < 100 && !locked; attempt++) {
+    locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
+    if (!locked) ::usleep(1000);
+  }
+  // Held, and still under its name: a cleaner that came first has removed it.
+  struct stat held, named;
+  if (!locked || ::fstat(fd, &held) != 0 || ::lstat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino) {
+    ::close(fd);
+    return ErrorFileNotFound;
+  }
+  HeldFiles.push_back({fd, name});
+  return FileOk;
+}
+
+void ReleaseTemporaryFiles() {
+  ForgetLastLook();
+  for (const HeldFile& held : HeldFiles) {
+    ::close(held.Descriptor);
+    struct stat info;
+    if (::lstat(held.Name.c_str(), &info) == 0) ReleasedFiles.push_back(held.Name);
+  }
+  HeldFiles.clear();
+}
+
 bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name) {
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
   const char* digits = name.c_str() + prefix.size();
@@ -281,12 +355,40 @@ bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name)
     if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
   }
   if (end[1] == '\0') return false;
-  return id == static_cast<long>(::getpid()) || !ProcessIsRunning(id);
+  // The process id in the name says nothing here: the same number may be a live
+  // process in another container or on another host. Held means in use; unheld, it
+  // is a left-over when this process made it, or when nobody has written it for
+  // minutes. It stays locked until the next look, so that it can be removed
+  // before anybody holds it (a holder then finds it gone and makes another).
+  ForgetLastLook();
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  // Where the file system has no locks, nobody holds anything.
+  bool leftOver = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                  (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR));
+  if (leftOver) {
+    const auto own = std::find(ReleasedFiles.begin(), ReleasedFiles.end(), name);
+    if (own != ReleasedFiles.end()) {
+      ReleasedFiles.erase(own);
+    } else {
+      leftOver = ::time(nullptr) - info.st_mtime >= LeftoverSeconds;
+    }
+  }
+  if (leftOver) {
+    LastLook = fd;
+  } else {
+    ::close(fd);
+  }
+  return leftOver;
 }
+
+void SetLeftoverAge(int seconds) { LeftoverSeconds = seconds; }
 
 int SearchFiles(std::vector<std::string>* names) {
   names->clear();
   if (int code = TakeInjectedFailure(FileService::Search)) return code;
+  LookAtFolder();
   DIR* folder = ::opendir(".");
   if (folder == nullptr) return LastDosError();
   int result = FileOk;
@@ -314,6 +416,12 @@ bool IsOrdinaryFile(const std::string& name) {
 
 void SetFolderStoreAction(int (*store)()) { FolderStoreAction = store; }
 
+void SetFolderLookAction(void (*look)()) { FolderLookAction = look; }
+
+void LookAtFolder() {
+  if (FolderLookAction) FolderLookAction();
+}
+
 void InjectFileFailure(FileService service, int code, int skip, int times) {
   InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
   failure.Code = code;
@@ -332,10 +440,17 @@ bool ParseFileService(const std::string& word, FileService* service) {
     const char* Word;
     FileService Service;
   } ServiceWords[] = {
-      {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
-      {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
-      {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
+      {"open", FileService::Open},
+      {"create", FileService::Create},
+      {"read", FileService::Read},
+      {"write", FileService::Write},
+      {"flush", FileService::Flush},
+      {"close", FileService::Close},
+      {"delete", FileService::Delete},
+      {"rename", FileService::Rename},
+      {"search", FileService::Search},
       {"link", FileService::Link},
+      {"flushfolder", FileService::FolderFlush},
   };
   for (const auto& entry : ServiceWords) {
     if (word == entry.Word) {

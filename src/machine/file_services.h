@@ -23,7 +23,7 @@ constexpr int ErrorDiskFull = 101;   // also a short write
 using FileHandle = int;
 constexpr FileHandle NoFile = -1;
 
-enum class FileService { Open, Create, Read, Write, Flush, Close, Delete, Rename, Search, Link };
+enum class FileService { Open, Create, Read, Write, Flush, Close, Delete, Rename, Search, Link, FolderFlush };
 
 // Opens an existing ordinary file for reading and writing.
 int OpenFile(const std::string& name, FileHandle* handle);
@@ -52,9 +52,15 @@ int LinkFile(const std::string& oldName, const std::string& newName);
 // new one under newName, never neither. A symbolic link newName is itself replaced,
 // never written through.
 int ReplaceFile(const std::string& oldName, const std::string& newName);
+// Gives the new file `handle` the permission bits of the ordinary file `model` (a
+// symbolic link followed), and its group where the system permits; where the group
+// cannot be kept, the group is allowed no more than others are. With no such model
+// the file keeps the permissions it was created with (0666 less the umask). Best
+// effort: a file system without permissions (FAT) changes nothing, and nothing fails.
+void TakePermissions(FileHandle handle, const std::string& model);
 // Makes the current folder's entries (the names made, renamed and deleted) durable.
-// Not one of the services a test can make fail: a save calls it when its renames
-// are done and cannot be taken back.
+// A save calls it when its renames are done and cannot be taken back; a failure
+// means they may not survive a power cut. A test makes it fail as FolderFlush.
 int FlushFolder();
 
 // What a name stands for, without following it anywhere.
@@ -66,14 +72,35 @@ bool CurrentFolderIsGone();
 // A fresh name prefix + "PID.RANDOM" for a temporary file of this process; with
 // CreateNewFile or LinkFile no two processes can ever share one.
 std::string TemporaryName(const std::string& prefix);
-// True when `name` is a TemporaryName(prefix) of this process or of a process that
-// has ended: nobody can still be writing or renaming it.
+// Marks the temporary file `name`, just made by this process, as in use until
+// ReleaseTemporaryFiles, for every process that looks (whatever its process ids:
+// containers and other hosts see other ones). ErrorFileNotFound when the name no
+// longer stands for the file just made: somebody took it away, and the caller
+// makes another. Where it cannot be held (no locks on the file system, no right to
+// read it), its age alone keeps it.
+int HoldTemporaryFile(const std::string& name);
+void ReleaseTemporaryFiles();
+// True when `name` is a TemporaryName(prefix) that nobody holds and that this
+// process made or nobody has written for LeftoverAge seconds: surely a left-over of
+// a save that ended. It stays locked against holders until the next call or
+// ReleaseTemporaryFiles, so that the caller can remove it first.
 bool TemporaryNameIsLeftOver(const std::string& prefix, const std::string& name);
+constexpr int LeftoverAge = 300;
+// Test hook: the age in seconds after which an unheld temporary file counts as a
+// left-over (LeftoverAge unless set).
+void SetLeftoverAge(int seconds);
 // Where the current folder is a copy in memory of storage kept elsewhere (the
-// browser's), the backend sets how the folder is written through to it (0 when
-// stored). Renames call it once they are done and report its failure as
-// ErrorDiskFull; nullptr (the start) stores nothing.
+// browser's, or a folder the browser reaches), the backend sets how the folder is
+// written through to it (0 when stored, ErrorAccessDenied when refused, anything
+// else for full). Renames call it once they are done and report its failure as
+// ErrorAccessDenied or ErrorDiskFull; nullptr (the start) stores nothing.
 void SetFolderStoreAction(int (*store)());
+// Where that storage can change behind the program's back, the backend sets how the
+// copy is brought up to date with it: LookAtFolder calls it, and so does every
+// search of the folder first (the menu's list, the start of a save). nullptr (the
+// start) does nothing.
+void SetFolderLookAction(void (*look)());
+void LookAtFolder();
 // Names of the ordinary files in the current folder, in byte order of their names.
 int SearchFiles(std::vector<std::string>* names);
 bool IsOrdinaryFile(const std::string& name);

@@ -1,12 +1,12 @@
 #include "program/command_line.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "machine/host_files.h"
 #include "program/program.h"
 #include "sprites/catalogue.h"
 #include "sprites/sprite_file.h"
@@ -77,7 +77,7 @@ bool ParseCommandLine(const std::string& program, const std::vector<std::string>
       const ProgramOption* option = nullptr;
       for (const ProgramOption& candidate : HelpOptions)
         if (word == candidate.Name || (word == "-h" && std::strcmp(candidate.Name, "--help") == 0)) option = &candidate;
-      if (!option) return mistake("unknown option " + word);
+      if (!option) return mistake("unknown option " + PrintableText(word));
       if (option->Handle) {
         option->Handle(line, usage.c_str());
       } else if (!line->Has(word)) {
@@ -95,7 +95,7 @@ bool ParseCommandLine(const std::string& program, const std::vector<std::string>
 bool EnterStartPath(const std::string& program, const std::string& path) {
   namespace fs = std::filesystem;
   auto refuse = [&](const std::string& why) {
-    std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), path.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), PrintableText(path).c_str(), why.c_str());
     return false;
   };
   std::error_code error;
@@ -118,9 +118,11 @@ bool EnterStartPath(const std::string& program, const std::string& path) {
   if (dot == std::string::npos || Capitals(file.substr(dot)) != ".GRF")
     return refuse("not a sprite file name (the editor opens BASE.GRF files, BASE up to 8 characters)");
   {
-    // Unreadable: say why in the system's words.
-    std::FILE* probe = std::fopen(file.c_str(), "rb");
-    if (!probe) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    // Unreadable: say why in the system's words. Only an ordinary file is opened,
+    // so that a pipe under the name is refused at once rather than waited on.
+    std::string why;
+    std::FILE* probe = OpenOrdinaryFileToRead(file, &why);
+    if (!probe) return refuse("cannot be read: " + why);
     std::fclose(probe);
   }
   const std::string base = file.substr(0, dot);

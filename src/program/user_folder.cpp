@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 #include <vector>
+
+#include "machine/file_services.h"
+#include "machine/host_files.h"
 
 namespace fs = std::filesystem;
 
@@ -47,43 +49,61 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return false;
 }
 
-// Copies one sample under a temporary name first, so that a copy cut short never
-// stands under a sprite file's name; false when it could not be copied whole.
-bool CopySample(const fs::path& source, const fs::path& folder) {
-  const std::string name = source.filename().string();
-  const fs::path part = folder / ("." + name + ".part");
-  const fs::path target = folder / name;
-  std::error_code failure;
-  fs::copy_file(source, part, fs::copy_options::overwrite_existing, failure);
-  if (!failure && !fs::exists(target, failure) && !failure) fs::rename(part, target, failure);
-  std::error_code ignored;
-  fs::remove(part, ignored);
-  return !failure;
+// The longest sample file taken: far beyond a sprite file's 21031 bytes.
+constexpr size_t LargestSample = size_t{1} << 20;
+
+// Puts `bytes` under `name` in the current folder as a save puts a sprite file:
+// written under a fresh temporary name (created anew, so never through a link
+// planted there), flushed, then renamed to `name` only if nothing is there yet. On
+// failure nothing of it is left and whatever stands under `name` is untouched.
+bool PutNewFile(const std::string& name, const std::string& bytes) {
+  std::string temp;
+  FileHandle handle = NoFile;
+  int result = ErrorFileExists;
+  for (int attempt = 0; attempt < 16 && result == ErrorFileExists; attempt++) {
+    temp = TemporaryName("." + name + ".");
+    result = CreateNewFile(temp, &handle);
+  }
+  if (result != FileOk) return false;
+  result = WriteFile(handle, bytes.data(), bytes.size());
+  if (result == FileOk) result = FlushFile(handle);
+  const int closed = CloseFile(handle);
+  if (result == FileOk) result = closed;
+  if (result == FileOk) result = RenameFile(temp, name);
+  if (result != FileOk) DeleteFile(temp);
+  return result == FileOk;
 }
 
-void CopySamples(const fs::path& folder, const fs::path& samples) {
+// Copies the sprite files of `samples` into the current folder, each unless a name
+// the same in capitals is taken, and then writes the marker.
+void CopySamples(const fs::path& samples) {
   std::error_code failure;
   if (samples.empty() || !fs::is_directory(samples, failure)) return;   // nothing installed to copy
-  const fs::path marker = folder / SamplesCopiedMarker;
-  if (fs::exists(marker, failure) || failure) return;
+  // Anything under the marker's name counts, a link (even a dangling one) too:
+  // nothing is ever written through it.
+  if (LookUpName(SamplesCopiedMarker) != NameKind::Missing) return;
 
   bool copiedAll = true;
-  std::vector<std::string> present = UpperNames(folder);
+  std::vector<std::string> present = UpperNames(".");
   for (const auto& entry : fs::directory_iterator(samples, failure)) {
     const std::string name = entry.path().filename().string();
     const std::string upper = Upper(name);
     if (upper.size() < 4 || upper.compare(upper.size() - 4, 4, ".GRF") != 0) continue;
     if (!entry.is_regular_file(failure) || Contains(present, upper)) continue;
-    if (CopySample(entry.path(), folder)) {
+    std::string bytes;
+    std::string error;
+    if (ReadOrdinaryFile(entry.path().string(), LargestSample, &bytes, &error) && PutNewFile(name, bytes)) {
       present.push_back(upper);
     } else {
       copiedAll = false;
     }
   }
-  if (failure || !copiedAll) return;
-  std::ofstream out(marker);
-  out << "grfedit copied its sample files into this folder once. Delete this file to have\n"
-         "the samples copied again; files of yours with the same names are never replaced.\n";
+  // The copies' names are durable before the marker says they were made.
+  if (failure || !copiedAll || FlushFolder() != FileOk) return;
+  if (PutNewFile(SamplesCopiedMarker,
+                 "grfedit copied its sample files into this folder once. Delete this file to have\n"
+                 "the samples copied again; files of yours with the same names are never replaced.\n"))
+    FlushFolder();
 }
 
 }   // namespace
@@ -114,14 +134,16 @@ bool EnterUserFolder(const fs::path& folder, const fs::path& samples, std::strin
   std::error_code failure;
   fs::create_directories(folder, failure);
   if (failure || !fs::is_directory(folder, failure)) {
-    *error = "cannot make the folder " + folder.string() + (failure ? ": " + failure.message() : "");
+    *error = "cannot make the folder " + PrintableText(folder.string()) + (failure ? ": " + failure.message() : "");
     return false;
   }
-  CopySamples(folder, samples);
+  // The samples are copied in from within the folder, through the file services.
+  const fs::path installed = samples.empty() ? samples : fs::absolute(samples, failure);
   fs::current_path(folder, failure);
   if (failure) {
-    *error = "cannot enter the folder " + folder.string() + ": " + failure.message();
+    *error = "cannot enter the folder " + PrintableText(folder.string()) + ": " + failure.message();
     return false;
   }
+  CopySamples(installed);
   return true;
 }

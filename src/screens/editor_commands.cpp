@@ -200,7 +200,9 @@ void ShowCurrentSprite() {
 void SaveCurrentFile() {
   const SaveResult result = SaveSpriteFile(Files.CurrentFileName);
   if (!result.Ok()) {
-    // The file on disk is as it was; keep every edit and let the user try again.
+    // The file on disk is as it was (or, when only the folder could not be
+    // flushed, in place but not surely durable); keep every edit and let the user
+    // try again.
     ShowSaveFailure(result);
     return;
   }

@@ -24,6 +24,8 @@ std::string SaveFailureReason(const SaveResult& result) {
     case SaveFailure::NoFileName: return "NO FILE NAME";
     // The current folder was deleted under the program: nothing can be saved there.
     case SaveFailure::FolderGone: return "FOLDER GONE";
+    // The new file is in place, but the folder could not be flushed.
+    case SaveFailure::NotFlushed: return "POWER CUT RISK";
     case SaveFailure::Other:
     case SaveFailure::None: break;
   }
@@ -36,6 +38,8 @@ std::string SaveFailureText(const SaveResult& result) {
     case SaveFailure::AccessDenied: return "access denied (is the file, its backup or the folder read-only?)";
     case SaveFailure::NoFileName: return "it has no file name";
     case SaveFailure::FolderGone: return "its folder is gone";
+    case SaveFailure::NotFlushed:
+      return "the folder could not be flushed to disk, so the saved file may not survive a power cut";
     case SaveFailure::Other:
     case SaveFailure::None: break;
   }

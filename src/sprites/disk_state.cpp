@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/file_services.h"
+#include "machine/host_files.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 #include "sprites/sprite_file_bytes.h"
@@ -30,8 +32,13 @@ bool FileHoldsCurrentBank(const std::string& name) {
   // Only a look: it reads through the standard library rather than the file
   // services, so that it never fails a save and never counts as one of the save's
   // own calls. Anything it cannot read is simply not the same.
-  // (C stdio, not iostreams: the browser edition stays small without them.)
-  std::FILE* in = std::fopen(name.c_str(), "rb");
+  // (C stdio, not iostreams: the browser edition stays small without them.) Where
+  // the folder is a copy of storage kept elsewhere, the copy is brought up to date
+  // first, so that the look is at the file as it is now. Only an ordinary file is
+  // read: a pipe put under the name is never waited on.
+  LookAtFolder();
+  std::string error;
+  std::FILE* in = OpenOrdinaryFileToRead(name, &error);
   if (!in) return false;
   // One byte more than the layout, to see a longer file.
   const size_t got = std::fread(Scratch, 1, sizeof Scratch, in);

@@ -91,10 +91,10 @@ SaveResult SaveResultFrom(int code) {
   return result;
 }
 
-// Removes the temporary files of this base that no save can still be using: this
-// process's own (its saves run one at a time) and those of processes that have
-// ended, killed in the middle of a save, say. Another program's save in progress
-// keeps its files.
+// Removes the temporary files of this base that no save can still be using:
+// those nobody holds that have not changed for minutes, left by a save that was
+// killed in the middle, say. Another program's save in progress holds its files,
+// whatever container or host it runs in, and keeps them.
 void RemoveLeftovers(const std::string& base) {
   const std::string old = OldTemporaryName(base);
   if (LookUpName(old) != NameKind::Missing) DeleteFile(old);
@@ -110,7 +110,12 @@ void RemoveLeftovers(const std::string& base) {
 int CreateTemporaryFile(const std::string& base, std::string* name, FileHandle* handle) {
   for (int attempt = 0; attempt < 16; attempt++) {
     *name = TemporaryName(TemporaryPrefix(base));
-    const int result = CreateNewFile(*name, handle);
+    int result = CreateNewFile(*name, handle);
+    // Held at once, so that no other saver's clean-up takes it for a left-over.
+    if (result == FileOk && HoldTemporaryFile(*name) != FileOk) {
+      CloseFile(*handle);
+      result = ErrorFileExists;   // taken away already: another name
+    }
     if (result == FileOk) return result;
     name->clear();
     if (result != ErrorFileExists) return result;
@@ -125,6 +130,8 @@ int WriteSpriteFile(const std::string& base, std::string* name) {
   FileHandle handle;
   int result = CreateTemporaryFile(base, name, &handle);
   if (result != FileOk) return result;
+  // Before any byte is in it: a private file stays private.
+  TakePermissions(handle, GrfFileName(base));
   uint8_t paletteBytes[PaletteBytes];
   for (int i = 0; i <= 255; i++) {
     WriteWord(paletteBytes + 6 * i, Palette[i].R);
@@ -161,6 +168,7 @@ int CopyToTemporaryFile(const std::string& from, const std::string& base, std::s
     CloseFile(source);
     return result;
   }
+  TakePermissions(target, from);
   static uint8_t chunk[8192];
   for (;;) {
     size_t got = 0;
@@ -185,7 +193,12 @@ int CopyToTemporaryFile(const std::string& from, const std::string& base, std::s
 int PrepareBackup(const std::string& grf, const std::string& base, std::string* name) {
   *name = TemporaryName(TemporaryPrefix(base));
   const int linked = LinkFile(grf, *name);
-  if (linked == FileOk) return FileOk;
+  if (linked == FileOk && HoldTemporaryFile(*name) == FileOk) return FileOk;
+  // A link taken away before it was held is made again on the next look.
+  if (linked == FileOk) {
+    name->clear();
+    return ErrorFileNotFound;
+  }
   name->clear();
   // The file has gone since it was found: the caller looks again.
   if (linked == ErrorFileNotFound) return linked;
@@ -305,12 +318,18 @@ SaveResult SaveSpriteFile(const std::string& base) {
   RemoveLeftovers(base);
   std::string temp;
   int code = WriteSpriteFile(base, &temp);
-  if (code == FileOk) {
+  const bool wrote = code == FileOk;
+  if (wrote) {
     code = PutInPlace(base, temp);
     if (code != FileOk) DeleteFile(temp);
-    // The renames are durable only once the folder is; whatever this says, they
-    // have happened and cannot be taken back.
-    FlushFolder();
+  }
+  ReleaseTemporaryFiles();
+  // The renames are durable only once the folder is. Whatever happened has
+  // happened and cannot be taken back, but a folder that cannot be flushed after a
+  // save is said: the saved file may not survive a power cut.
+  if (wrote && FlushFolder() != FileOk && code == FileOk) {
+    result.Failure = SaveFailure::NotFlushed;
+    return result;
   }
   return SaveResultFrom(code);
 }

@@ -23,7 +23,9 @@ void SetSpriteFileExtension(const std::string& base, const std::string& extensio
 void LoadSpriteFile(const std::string& base);
 void FillBankBlank();
 
-enum class SaveFailure { None, DiskFull, AccessDenied, NoFileName, FolderGone, Other };
+// NotFlushed: the new file is in place, but the folder could not be made durable,
+// so the save may not survive a power cut.
+enum class SaveFailure { None, DiskFull, AccessDenied, NoFileName, FolderGone, NotFlushed, Other };
 struct SaveResult {
   SaveFailure Failure = SaveFailure::None;
   int Code = 0;   // the error code, for SaveFailure::Other (and FolderGone)

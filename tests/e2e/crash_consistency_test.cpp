@@ -142,7 +142,12 @@ void KillAtRandomMoments(bool links) {
     if (!TemporaryNames(dir.Path()).empty()) ++cutShort;
     versionsSeen.insert(grf);
   }
-  // A last run to its end removes what the killed saves left.
+  // A last run to its end removes what the killed saves left, once nobody has
+  // written them for minutes (as if these were those minutes later).
+  for (const std::string& name : TemporaryNames(dir.Path())) {
+    const auto file = dir / name;
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::minutes(10));
+  }
   const pid_t last = StartRunner(dir.Path(), script);
   int status = 0;
   ::waitpid(last, &status, 0);

@@ -21,8 +21,12 @@ TEST(ScriptRunner, RejectsAMalformedLineWithItsNumberBeforeRunning) {
                        // An exit status holds 1..255; 0 would be no failure at all.
                        "fail open 256\n", "fail read 0\n", "fail write -5\n",
                        // A button word has 16 bits.
-                       "press 65536\n", "mouse 1 2 -1\n", "click 1 2 70000\n"};
-  for (const char* line : bad) {
+                       "press 65536\n", "mouse 1 2 -1\n", "click 1 2 70000\n",
+                       // A wait is bounded; so is a line.
+                       "wait 10001\n", "wait 1000000\n"};
+  std::vector<std::string> lines(bad, bad + sizeof bad / sizeof bad[0]);
+  lines.push_back("type " + std::string(5000, 'x') + "\n");
+  for (const std::string& line : lines) {
     const e2e::ScriptRun run = RunScript(dir.Path(), std::string("# first\nshot a.png\n") + line);
     EXPECT_NE(run.Status, 0) << line;
     EXPECT_NE(run.Err.find("line 3"), std::string::npos) << line << run.Err;

@@ -156,7 +156,7 @@ TEST_F(FileServicesTest, LinksAreFollowedAndReplacedNeverWrittenThrough) {
   EXPECT_EQ(FlushFolder(), FileOk);
 }
 
-TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseOfEndedProcesses) {
+TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseNobodyHolds) {
   const std::string a = TemporaryName("A.$$$.");
   const std::string b = TemporaryName("A.$$$.");
   EXPECT_NE(a, b);
@@ -167,27 +167,35 @@ TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseOfEndedProces
     EXPECT_EQ(name.size(), head.size() + 8) << name;
     EXPECT_EQ(name.find_first_not_of("0123456789abcdef", head.size()), std::string::npos) << name;
   }
-  // A process that has ended: a child that exits at once.
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ASSERT_GT(child, 0);
-  ::waitpid(child, nullptr, 0);
-  const std::string ended = "A.$$$." + std::to_string(child) + ".0badf00d";
+  const std::string other = "A.$$$.1.0badf00d";   // a process id that runs here, or not
+  for (const std::string& name :
+       {a, b, other, std::string("A.$$$."), std::string("A.$$$.12x.1"), std::string("A.$$$.123."),
+        std::string("A.$$$.123.xyz"), std::string("B.$$$.5.1"), std::string("A.GRF")})
+    WriteBytes(name, {1});
+  ASSERT_EQ(HoldTemporaryFile(a), FileOk);
+  EXPECT_EQ(HoldTemporaryFile("A.$$$.9.00000000"), ErrorFileNotFound);   // gone before it was held
+  // Fresh files may be about to be held by whoever made them.
+  EXPECT_FALSE(TemporaryNameIsLeftOver("A.$$$.", b));
+  SetLeftoverAge(0);
   struct Case {
     std::string Name;
     bool LeftOver;
   } cases[] = {
-      {a, true},                                                       // this process's own
-      {ended, true},                                                   // an ended process's
-      {"A.$$$." + std::to_string(::getppid()) + ".12345678", false},   // a running process's
+      {a, false},       // held
+      {b, true},        // this process's own, not held
+      {other, true},    // whoever's, not held
+      {"A.$$$.2.00000001", false},   // no such file
       {"A.$$$.", false},
       {"A.$$$.12x.1", false},
       {"A.$$$.123.", false},
       {"A.$$$.123.xyz", false},
-      {"B.$$$." + std::to_string(child) + ".1", false},   // another base's
+      {"B.$$$.5.1", false},   // another base's
       {"A.GRF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(TemporaryNameIsLeftOver("A.$$$.", c.Name), c.LeftOver) << c.Name;
+  ReleaseTemporaryFiles();
+  EXPECT_TRUE(TemporaryNameIsLeftOver("A.$$$.", a));
+  SetLeftoverAge(LeftoverAge);
 }
 
 TEST_F(FileServicesTest, AGoneFolderIsSeenAsGone) {
@@ -222,7 +230,7 @@ TEST_F(FileServicesTest, ParseFileServiceKnowsEveryWord) {
       {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
       {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
       {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
-      {"link", FileService::Link},
+      {"link", FileService::Link},     {"flushfolder", FileService::FolderFlush},
   };
   for (const Case& c : cases) {
     FileService service = FileService::Search;
@@ -275,6 +283,7 @@ int CallService(FileService service) {
       code = LinkFile("A.GRF", "LINKED.GRF");
       DeleteFile("LINKED.GRF");
       return code;
+    case FileService::FolderFlush: return FlushFolder();
   }
   if (handle != NoFile) CloseFile(handle);
   return code;
@@ -283,7 +292,8 @@ int CallService(FileService service) {
 TEST_F(FileServicesTest, InjectedFailureSkipsThenFailsThenPasses) {
   for (FileService service :
        {FileService::Open, FileService::Create, FileService::Read, FileService::Write, FileService::Flush,
-        FileService::Close, FileService::Delete, FileService::Rename, FileService::Search, FileService::Link}) {
+        FileService::Close, FileService::Delete, FileService::Rename, FileService::Search, FileService::Link,
+        FileService::FolderFlush}) {
     SCOPED_TRACE(static_cast<int>(service));
     WriteBytes("A.GRF", {1, 2, 3});
     InjectFileFailure(service, ErrorDiskFull, 2, 3);

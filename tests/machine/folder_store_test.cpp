@@ -1,9 +1,12 @@
 // The folder store action: where the folder is kept in other storage (the browser),
-// every finished rename writes it through, and a refusal there is a full disk.
+// every finished rename writes it through, and a failure there is a refusal or a
+// full disk; every search of the folder first brings it up to date.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "machine/file_services.h"
 #include "support/temp_folder.h"
@@ -46,10 +49,32 @@ TEST_F(FolderStoreTest, ARenameThatFailsStoresNothing) {
   EXPECT_EQ(StoreCalls, 0);
 }
 
-TEST_F(FolderStoreTest, ARefusedStoreIsAFullDisk) {
-  StoreAnswer = 1;
-  EXPECT_EQ(RenameFile("A", "B"), ErrorDiskFull);
-  EXPECT_EQ(ReplaceFile("B", "C"), ErrorDiskFull);
+TEST_F(FolderStoreTest, AFailedStoreIsARefusalOrAFullDisk) {
+  const struct {
+    int Answer, Expected;
+  } cases[] = {
+      {1, ErrorDiskFull}, {ErrorDiskFull, ErrorDiskFull}, {ErrorAccessDenied, ErrorAccessDenied}, {-1, ErrorDiskFull}};
+  for (const auto& c : cases) {
+    StoreAnswer = c.Answer;
+    std::ofstream("A") << "a";
+    EXPECT_EQ(RenameFile("A", "B"), c.Expected) << c.Answer;
+    EXPECT_EQ(ReplaceFile("B", "C"), c.Expected) << c.Answer;
+  }
+}
+
+int LookCalls = 0;
+void CountingLook() { ++LookCalls; }
+
+TEST_F(FolderStoreTest, EverySearchLooksAtTheStorageFirst) {
+  LookCalls = 0;
+  SetFolderLookAction(CountingLook);
+  std::vector<std::string> names;
+  EXPECT_EQ(SearchFiles(&names), FileOk);
+  LookAtFolder();
+  SetFolderLookAction(nullptr);
+  EXPECT_EQ(SearchFiles(&names), FileOk);
+  LookAtFolder();
+  EXPECT_EQ(LookCalls, 2);
 }
 
 TEST_F(FolderStoreTest, WithoutAnActionNothingIsStored) {

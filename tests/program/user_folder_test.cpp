@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/file_services.h"
 #include "support/file_helpers.h"
 #include "support/temp_folder.h"
 
@@ -120,16 +121,66 @@ TEST_F(EnterUserFolderTest, SamplesAreCopiedOnceSoADeletedOneStaysDeleted) {
 }
 
 TEST_F(EnterUserFolderTest, ACopyThatFailsLeavesNoPieceAndIsTriedAgainNextTime) {
-  // A folder in the way of the temporary copy of HEROES.GRF makes that copy fail.
-  const fs::path obstacle = Folder / ".HEROES.GRF.part";
-  fs::create_directories(obstacle / "inside");
+  // The disk fills up while the first sample is written.
+  InjectFileFailure(FileService::Write, ErrorDiskFull, 0, 1);
   ASSERT_TRUE(Enter()) << Error;
+  ClearFileFailures();
   EXPECT_EQ(fs::current_path(), Folder);
-  EXPECT_EQ(Names(), (std::vector<std::string>{".HEROES.GRF.part", "TILES.GRF"}));
+  EXPECT_EQ(Names().size(), 1u);   // one sample whole, no piece of the other, no marker
 
-  fs::remove_all(obstacle);
   ASSERT_TRUE(Enter()) << Error;
   EXPECT_EQ(Names(), (std::vector<std::string>{Marker, "HEROES.GRF", "TILES.GRF"}));
+  EXPECT_EQ(ReadBytes((Folder / "HEROES.GRF").string()), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadBytes((Folder / "TILES.GRF").string()), (std::vector<uint8_t>{4, 5, 6}));
+}
+
+TEST_F(EnterUserFolderTest, NothingIsWrittenThroughALinkPlantedInTheFolder) {
+  struct Case {
+    const char* Link;     // a name in the folder
+    const char* Target;   // where it leads, beside the folder
+    bool TargetExists;
+  } cases[] = {
+      {".HEROES.GRF.part", "victim", true},   // where a copy was once made first
+      {".TILES.GRF.part", "absent", false},
+      {SamplesCopiedMarker, "made", false},   // a dangling marker
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Link);
+    fs::remove_all(Folder);
+    fs::remove_all(Temp / c.Target);
+    fs::create_directories(Folder);
+    if (c.TargetExists) WriteBytes((Temp / c.Target).string(), {7, 7});
+    fs::create_symlink(Temp / c.Target, Folder / c.Link);
+    ASSERT_TRUE(Enter()) << Error;
+    EXPECT_EQ(fs::exists(Temp / c.Target), c.TargetExists);
+    if (c.TargetExists) {
+      EXPECT_EQ(ReadBytes((Temp / c.Target).string()), (std::vector<uint8_t>{7, 7}));
+    }
+    EXPECT_TRUE(fs::is_symlink(Folder / c.Link));
+    for (const char* name : {"HEROES.GRF", "TILES.GRF"}) {
+      if (!fs::exists(fs::symlink_status(Folder / name))) continue;   // not copied beside a marker
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Folder / name))) << name;
+    }
+  }
+}
+
+std::vector<FileService> SeenServices;
+void NoteService(FileService service) { SeenServices.push_back(service); }
+
+TEST_F(EnterUserFolderTest, EachSampleIsWholeOnDiskBeforeItTakesItsName) {
+  SeenServices.clear();
+  WatchFileServices(NoteService);
+  const bool entered = Enter();
+  WatchFileServices(nullptr);
+  ASSERT_TRUE(entered) << Error;
+  using S = FileService;
+  const std::vector<S> onePut = {S::Create, S::Write, S::Flush, S::Close, S::Rename};
+  std::vector<S> expected;
+  for (int sample = 0; sample < 2; sample++) expected.insert(expected.end(), onePut.begin(), onePut.end());
+  expected.push_back(S::FolderFlush);   // the samples' names before the marker's
+  expected.insert(expected.end(), onePut.begin(), onePut.end());
+  expected.push_back(S::FolderFlush);
+  EXPECT_EQ(SeenServices, expected);
 }
 
 TEST_F(EnterUserFolderTest, WithNoSamplesInstalledTheFolderIsMadeAndSeededLater) {

@@ -15,6 +15,7 @@ TEST(SaveFailureBox, EveryKnownFailureHasAReasonThatFitsTheBox) {
       {SaveFailure::DiskFull, 101, "DISK FULL"},    {SaveFailure::AccessDenied, 5, "NO ACCESS"},
       {SaveFailure::NoFileName, 0, "NO FILE NAME"}, {SaveFailure::FolderGone, 2, "FOLDER GONE"},
       {SaveFailure::Other, 4, "ERROR 4"},           {SaveFailure::Other, 255, "ERROR 255"},
+      {SaveFailure::NotFlushed, 0, "POWER CUT RISK"},
   };
   for (const Case& c : cases) {
     SaveResult result;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -373,6 +374,22 @@ TEST_F(SpriteFileTest, SavingTheBytesOnDiskAgainChangesNothing) {
   EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(3));
 }
 
+// Where the folder is a copy of storage kept elsewhere, the look at the bytes on
+// disk is at the file as storage holds it now: a version another program put there
+// meanwhile is backed up, not taken for the bank.
+void PutAnotherVersionInPlace() { WriteBytes("A.GRF", MakeSpriteFile(4)); }
+
+TEST_F(SpriteFileTest, TheLookAtTheBytesOnDiskBringsTheFolderUpToDateFirst) {
+  WriteBytes("A.GRF", MakeSpriteFile(1));
+  PutInMemory(MakeSpriteFile(1));
+  SetFolderLookAction(PutAnotherVersionInPlace);
+  const bool saved = SaveSpriteFile("A").Ok();
+  SetFolderLookAction(nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(1));
+  EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(4));
+}
+
 // A file only one byte longer, or one byte different, is not the same.
 TEST_F(SpriteFileTest, SaveOverAFileThatDiffersInAnyWayRotates) {
   for (int variant = 0; variant < 2; variant++) {
@@ -636,21 +653,49 @@ TEST_F(SpriteFileTest, LinksUnderEitherNameAreReplacedNeverWrittenThrough) {
   }
 }
 
-TEST_F(SpriteFileTest, LeftOversOfEndedSavesGoAndOthersStay) {
+TEST_F(SpriteFileTest, LeftOversNobodyHoldsGoAndOthersStay) {
+  // Another process holds its temporary file until told to end.
+  const std::string held = "A.$$$.77.0000cafe";
+  WriteBytes(held, MakeSpriteFile(3));
+  int toChild[2], toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ASSERT_GT(child, 0);
-  ::waitpid(child, nullptr, 0);
-  const std::string ended = "A.$$$." + std::to_string(child) + ".00c0ffee";
-  const std::string own = "A.$$$." + std::to_string(::getpid()) + ".0000beef";
-  const std::string running = "A.$$$." + std::to_string(::getppid()) + ".0000cafe";
-  const std::string otherBase = "B.$$$." + std::to_string(child) + ".00c0ffee";
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(toChild[1]);
+    const char ready = HoldTemporaryFile(held) == FileOk ? 'y' : 'n';
+    char end = 0;
+    if (::write(toParent[1], &ready, 1) != 1 || ::read(toChild[0], &end, 1) < 0) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(toChild[0]);
+  char ready = 0;
+  ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
+  ASSERT_EQ(ready, 'y');
+  // The process ids in the names say nothing: any of them may be a live process
+  // elsewhere. Unheld and old enough is what counts.
+  const std::string unheld = "A.$$$." + std::to_string(::getpid()) + ".0000beef";
+  const std::string unheldOther = "A.$$$.1.00c0ffee";
+  const std::string otherBase = "B.$$$.12345.00c0ffee";
   // A left-over may hold a whole sprite file; the menu still never lists it.
-  for (const std::string& name : {ended, own, running, otherBase}) WriteBytes(name, MakeSpriteFile(3));
+  for (const std::string& name : {unheld, unheldOther, otherBase}) WriteBytes(name, MakeSpriteFile(3));
   WriteBytes("A.$$$", {1});   // the name earlier versions used
   PutInMemory(MakeSpriteFile(2));
+  // Fresh ones may be about to be held: they stay.
   ASSERT_TRUE(SaveSpriteFile("A").Ok());
-  EXPECT_EQ(OtherNames("A"), (std::vector<std::string>{running, otherBase}));
+  std::vector<std::string> all{held, unheld, unheldOther, otherBase};
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(OtherNames("A"), all);
+  // Once old enough, only the held one stays, and the other base's.
+  SetLeftoverAge(0);
+  PutInMemory(MakeSpriteFile(4));
+  const bool saved = SaveSpriteFile("A").Ok();
+  SetLeftoverAge(LeftoverAge);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(OtherNames("A"), (std::vector<std::string>{held, otherBase}));
+  ::close(toChild[1]);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
   ScanSpriteFiles();
   ASSERT_EQ(SpriteFileCount, 1);
   EXPECT_EQ(SpriteFileList[1], "A");

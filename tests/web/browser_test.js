@@ -343,10 +343,13 @@ async function main() {
       const cases = [
         { name: 'SHORT.GRF', bytes: samples['TILES.GRF'].subarray(0, 100), reason: 'SHORT.GRF was not added: a sprite file has 21031 bytes, this one has 100.' },
         { name: 'NOSIGN.GRF', bytes: Buffer.alloc(21031), reason: 'NOSIGN.GRF was not added: it does not start as a sprite file does.' },
-        { name: 'TOOLONGNAME.GRF', bytes: samples['TILES.GRF'], reason: 'TOOLONGNAME.GRF was not added: a sprite file is named with 1 to 8 letters or digits and .GRF.' },
-        { name: 'NOT-OK.GRF', bytes: samples['TILES.GRF'], reason: 'NOT-OK.GRF was not added: a sprite file is named with 1 to 8 letters or digits and .GRF.' },
+        // A name that does not fit is offered a fitting one: turned down, or
+        // answered with a name that does not fit either.
+        { name: 'TOOLONGNAME.GRF', bytes: samples['TILES.GRF'], answer: '', reason: 'TOOLONGNAME.GRF was not added: no name was chosen for it.' },
+        { name: 'NOT-OK.GRF', bytes: samples['TILES.GRF'], answer: 'NOT-OK.GRF', reason: 'NOT-OK.GRF was not added: a sprite file is named with 1 to 8 letters or digits and .GRF.' },
       ];
       for (const c of cases) {
+        await page.evaluate(function (answer) { grfedit.answerNames(function () { return answer; }); }, c.answer || '');
         const file = path.join(work, 'bad-' + c.name, c.name);
         fs.mkdirSync(path.dirname(file));
         fs.writeFileSync(file, c.bytes);

@@ -1,8 +1,8 @@
 // grfedit-script SCRIPT: the editor, headless, driven by an input script.
 
 #include <cstdio>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/script/platform_script.h"
 #include "machine/host_files.h"
@@ -10,9 +10,6 @@
 #include "program/program.h"
 
 namespace {
-// Far beyond any script a person or a test writes; a longer "script" is some
-// other file given by mistake (or /dev/zero), not something to read to its end.
-constexpr size_t LargestScript = size_t{64} << 20;
 const char Usage[] = "usage: grfedit-script SCRIPT [FOLDER | FILE.GRF]";
 const char About[] =
     "The editor without a window: plays the input script SCRIPT (one command a line:\n"
@@ -21,6 +18,27 @@ const char About[] =
     "dumps it asks for. It runs in FOLDER, or in the folder of FILE.GRF with that\n"
     "file selected, or in the current folder. Exit status: 0 at the end of the\n"
     "script or QUIT, 2 for a script that cannot be read or parsed.\n";
+
+// Reads the whole script once, line by line, to reject a malformed line before
+// anything runs; the run reads it again as it plays.
+bool CheckScript(std::FILE* script, std::string* error) {
+  ScriptParser parser;
+  std::vector<ScriptLine> lines;
+  std::string raw;
+  while (ReadScriptLine(script, &raw)) {
+    if (!parser.ParseLine(raw, &lines, error)) return false;
+    lines.clear();
+  }
+  if (std::ferror(script)) {
+    *error = "cannot be read to its end";
+    return false;
+  }
+  if (std::fseek(script, 0, SEEK_SET) != 0) {
+    *error = "cannot be read again";
+    return false;
+  }
+  return true;
+}
 }   // namespace
 
 int main(int argc, char** argv) {
@@ -35,19 +53,19 @@ int main(int argc, char** argv) {
   const std::string name = PrintableText(command.Operands[0]);
   // Only an ordinary file: a folder is no empty script, and a pipe or device is
   // refused at once rather than read without end.
-  std::string text;
   std::string error;
-  if (!ReadOrdinaryFile(command.Operands[0], LargestScript, &text, &error)) {
+  std::FILE* script = OpenOrdinaryFileToRead(command.Operands[0], &error);
+  if (!script) {
     std::fprintf(stderr, "grfedit-script: cannot read %s: %s\n", name.c_str(), error.c_str());
     return 2;
   }
-  std::vector<ScriptLine> lines;
-  if (!ParseScript(text, &lines, &error)) {
+  if (!CheckScript(script, &error)) {
     std::fprintf(stderr, "grfedit-script: %s: %s\n", name.c_str(), error.c_str());
     return 2;
   }
   if (command.Operands.size() > 1 && !EnterStartPath("grfedit-script", command.Operands[1])) return 2;
-  // The machine lives for the whole run; the program ends the process itself.
-  auto* machine = new ScriptPlatform(std::move(lines));
+  // The machine and the script live for the whole run; the program ends the
+  // process itself.
+  auto* machine = new ScriptPlatform(script);
   RunProgram(*machine);
 }

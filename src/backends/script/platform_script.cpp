@@ -1,10 +1,8 @@
 #include "backends/script/platform_script.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "machine/host_files.h"
 #include "machine/png_writer.h"
@@ -15,183 +13,41 @@ namespace {
 // keeps itself busy (for example while a held button repeats a command).
 constexpr int64_t IdleFrameLimit = 100000;
 
-struct NamedKey {
-  const char* Name;
-  uint8_t Code;
-  bool Extended;
-};
-// Extended keys give 0 and then their scan code, as the keyboard BIOS does.
-constexpr NamedKey NamedKeys[] = {
-    {"enter", 13, false}, {"esc", 27, false},   {"backspace", 8, false}, {"tab", 9, false},    {"up", 0x48, true},
-    {"down", 0x50, true}, {"left", 0x4B, true}, {"right", 0x4D, true},   {"home", 0x47, true}, {"end", 0x4F, true},
-    {"f1", 0x3B, true},   {"f2", 0x3C, true},   {"f3", 0x3D, true},      {"f4", 0x3E, true},   {"f5", 0x3F, true},
-    {"f6", 0x40, true},   {"f7", 0x41, true},   {"f8", 0x42, true},      {"f9", 0x43, true},   {"f10", 0x44, true},
-    {"f11", 0x85, true},  {"f12", 0x86, true}};
-
-bool ParseInt(const std::string& word, int* value) {
-  if (word.empty()) return false;
-  char* end = nullptr;
-  const long v = std::strtol(word.c_str(), &end, 10);
-  if (*end != '\0' || v < -1000000 || v > 1000000) return false;
-  *value = static_cast<int>(v);
-  return true;
-}
-
-// A button word is 16 bits wide: a larger or negative one is a mistake in the
-// script, not a button.
-bool IsButtonWord(int value) { return value >= 0 && value <= 0xFFFF; }
-
-bool ParseKey(const std::string& word, std::vector<uint8_t>* keys) {
-  if (word.size() == 1) {
-    keys->push_back(static_cast<uint8_t>(word[0]));
-    return true;
-  }
-  for (const NamedKey& k : NamedKeys)
-    if (word == k.Name) {
-      if (k.Extended) keys->push_back(0);
-      keys->push_back(k.Code);
-      return true;
-    }
-  int code = 0;
-  if (ParseInt(word, &code) && code >= 0 && code <= 255) {
-    keys->push_back(static_cast<uint8_t>(code));
-    return true;
-  }
-  return false;
-}
-
 }   // namespace
 
-bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::string* error) {
-  std::istringstream in(text);
-  std::string raw;
-  int number = 0;
-  int64_t due = 0;
-  int64_t extraWait = 0;
-  auto fail = [&](const std::string& why) {
-    *error = "line " + std::to_string(number) + ": " + why;
-    return false;
-  };
-  auto add = [&](ScriptLine line) {
-    due += 2 + extraWait;
-    extraWait = 0;
-    line.Number = number;
-    line.Due = due;
-    lines->push_back(std::move(line));
-  };
-  while (std::getline(in, raw)) {
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    const size_t start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos || raw[start] == '#') continue;
-    std::istringstream words(raw.substr(start));
-    std::string command;
-    words >> command;
-    std::vector<std::string> args;
-    for (std::string w; words >> w;) args.push_back(w);
-    std::vector<int> n(args.size());
-    auto numbers = [&](size_t from, size_t to) {
-      for (size_t i = from; i < to && i < args.size(); ++i)
-        if (!ParseInt(args[i], &n[i])) return false;
-      return true;
-    };
-
-    ScriptLine line;
-    if (command == "mouse" || command == "raw" || command == "click") {
-      if (args.size() < 2 || args.size() > 3 || !numbers(0, args.size())) return fail(command + " takes X Y [B]");
-      if (n[0] < 0 || n[1] < 0) return fail("negative position");
-      if (args.size() == 3 && !IsButtonWord(n[2])) return fail("buttons must be 0..65535");
-      line.What = ScriptLine::Kind::Mouse;
-      line.A = command == "raw" ? n[0] : 4 * n[0];
-      line.B = n[1];
-      if (command == "click") {
-        const int buttons = args.size() == 3 ? n[2] : 1;
-        add(line);
-        ScriptLine press;
-        press.What = ScriptLine::Kind::Buttons;
-        press.A = buttons;
-        add(press);
-        ScriptLine release;
-        release.What = ScriptLine::Kind::Buttons;
-        add(release);
-        continue;
-      }
-      line.HasButtons = args.size() == 3;
-      line.C = line.HasButtons ? n[2] : 0;
-    } else if (command == "motion") {
-      if (args.size() != 2 || !numbers(0, 2)) return fail("motion takes DX DY");
-      line.What = ScriptLine::Kind::Motion;
-      line.A = n[0];
-      line.B = n[1];
-    } else if (command == "press" || command == "release") {
-      if (command == "release" ? !args.empty() : (args.size() > 1 || !numbers(0, args.size())))
-        return fail(command == "press" ? "press takes [B]" : "release takes nothing");
-      line.What = ScriptLine::Kind::Buttons;
-      line.A = command == "press" ? (args.empty() ? 1 : n[0]) : 0;
-      if (!IsButtonWord(line.A)) return fail("buttons must be 0..65535");
-    } else if (command == "key" && args.size() == 1 && args[0].rfind("ctrl+", 0) == 0) {
-      // ctrl+LETTER or ctrl+shift+LETTER, in any case: Ctrl+Z, Ctrl+Y and
-      // Ctrl+Shift+Z are the editor's undo and redo.
-      std::string rest = args[0].substr(5);
-      line.B = rest.rfind("shift+", 0) == 0;
-      if (line.B) rest = rest.substr(6);
-      if (rest.size() != 1 || !std::isalpha(static_cast<unsigned char>(rest[0]))) return fail("unknown key");
-      line.What = ScriptLine::Kind::CtrlKey;
-      line.A = std::toupper(static_cast<unsigned char>(rest[0]));
-    } else if (command == "key") {
-      if (args.size() != 1 || !ParseKey(args[0], &line.Keys)) return fail("unknown key");
-      line.What = ScriptLine::Kind::Keys;
-    } else if (command == "type") {
-      const size_t at = raw.find("type", start) + 4;
-      const std::string rest = at < raw.size() ? raw.substr(at + 1) : std::string();
-      if (rest.empty()) return fail("type takes text");
-      line.What = ScriptLine::Kind::Keys;
-      line.Keys.assign(rest.begin(), rest.end());
-    } else if (command == "wait") {
-      if (args.size() != 1 || !numbers(0, 1) || n[0] < 0) return fail("wait takes N >= 0");
-      extraWait += n[0];
-      continue;
-    } else if (command == "shot" || command == "dump") {
-      if (args.size() != 1) return fail(command + " takes FILE");
-      line.What = command == "shot" ? ScriptLine::Kind::Shot : ScriptLine::Kind::Dump;
-      line.File = args[0];
-    } else if (command == "close") {
-      // The answer to the question asked when edits are unsaved; discard by default.
-      const std::string answer = args.empty() ? "discard" : args[0];
-      if (args.size() > 1 || (answer != "save" && answer != "discard" && answer != "cancel"))
-        return fail("close takes [save | discard | cancel]");
-      line.What = ScriptLine::Kind::Close;
-      line.A = answer == "save" ? 0 : answer == "discard" ? 1 : 2;
-    } else if (command == "title") {
-      if (!args.empty()) return fail("title takes nothing");
-      line.What = ScriptLine::Kind::Title;
-    } else if (command == "fail") {
-      if (args.size() < 2 || args.size() > 4 || !numbers(1, args.size()) || !ParseFileService(args[0], &line.Service))
-        return fail("fail takes SERVICE CODE [SKIP [TIMES]]");
-      // The code becomes the exit status of the fatal error, which holds 1..255
-      // only; 0 would mean no failure at all.
-      if (n[1] < 1 || n[1] > 255) return fail("fail CODE must be 1..255");
-      line.What = ScriptLine::Kind::Fail;
-      line.A = n[1];
-      line.B = args.size() > 2 ? n[2] : 0;
-      line.C = args.size() > 3 ? n[3] : 1;
-    } else {
-      return fail("unknown command '" + PrintableText(command) + "'");
-    }
-    add(line);
-  }
+bool ReadScriptLine(std::FILE* script, std::string* line) {
+  line->clear();
+  int ch = std::getc(script);
+  if (ch == EOF) return false;
+  for (; ch != EOF && ch != '\n'; ch = std::getc(script))
+    if (line->size() <= LongestLine) line->push_back(static_cast<char>(ch));
   return true;
 }
 
-ScriptPlatform::ScriptPlatform(std::vector<ScriptLine> lines) : Pending(lines.begin(), lines.end()) {
-  // The script's `mouse` lines name screen pixels, whatever the program's ranges.
+ScriptPlatform::ScriptPlatform(std::FILE* script) : Script(script) {}
+
+bool ScriptPlatform::LineLeft() {
+  std::vector<ScriptLine> lines;
+  std::string raw;
+  std::string error;
+  while (Pending.empty() && Script && ReadScriptLine(Script, &raw)) {
+    if (!Parser.ParseLine(raw, &lines, &error)) {
+      // The script was checked whole before the run: it has changed since.
+      std::fprintf(stderr, "grfedit-script: %s\n", error.c_str());
+      ExitProgram(2);
+    }
+    Pending.insert(Pending.end(), lines.begin(), lines.end());
+    lines.clear();
+  }
+  return !Pending.empty();
 }
 
 void ScriptPlatform::ApplyDueLines() {
-  while (!Pending.empty() && Pending.front().Due <= Frame) {
+  while (LineLeft() && Pending.front().Due <= Frame) {
     const ScriptLine line = Pending.front();
     Pending.pop_front();
     LastDue = line.Due;
+    LastApplied = Frame;
     Apply(line);
   }
 }
@@ -199,11 +55,11 @@ void ScriptPlatform::ApplyDueLines() {
 void ScriptPlatform::Apply(const ScriptLine& line) {
   switch (line.What) {
     case ScriptLine::Kind::Mouse:
-      Driver.SetPosition(line.A, line.B);
-      if (line.HasButtons) Driver.Buttons = static_cast<uint16_t>(line.C);
+      Driver.SetPosition(line.X, line.Y);
+      if (line.SetsButtons) Driver.Buttons = line.Buttons;
       break;
-    case ScriptLine::Kind::Motion: Driver.Move(line.A, line.B); break;
-    case ScriptLine::Kind::Buttons: Driver.Buttons = static_cast<uint16_t>(line.A); break;
+    case ScriptLine::Kind::Motion: Driver.Move(line.X, line.Y); break;
+    case ScriptLine::Kind::Buttons: Driver.Buttons = line.Buttons; break;
     case ScriptLine::Kind::Keys:
       // Keys that arrive while the program is not reading the keyboard are lost.
       if (ReadingKeys) KeyQueue.insert(KeyQueue.end(), line.Keys.begin(), line.Keys.end());
@@ -232,15 +88,15 @@ void ScriptPlatform::Apply(const ScriptLine& line) {
     }
     case ScriptLine::Kind::CtrlKey:
       // Not an edit command: the keyboard BIOS gives Ctrl+A..Z as 1..26.
-      if (!TakeCtrlKey(static_cast<char>(line.A), line.B != 0) && ReadingKeys)
-        KeyQueue.push_back(static_cast<uint8_t>(line.A - 'A' + 1));
+      if (!TakeCtrlKey(line.Letter, line.Shift) && ReadingKeys)
+        KeyQueue.push_back(static_cast<uint8_t>(line.Letter - 'A' + 1));
       break;
     case ScriptLine::Kind::Close:
-      CloseAnswer = line.A == 0 ? CloseChoice::Save : line.A == 1 ? CloseChoice::Discard : CloseChoice::Cancel;
+      CloseAnswer = line.Answer;
       RequestClose();
       break;
     case ScriptLine::Kind::Title: std::printf("title: %s\n", Title(false).c_str()); break;
-    case ScriptLine::Kind::Fail: InjectFileFailure(line.Service, line.A, line.B, line.C); break;
+    case ScriptLine::Kind::Fail: InjectFileFailure(line.Service, line.Code, line.Skip, line.Times); break;
   }
 }
 
@@ -252,11 +108,35 @@ CloseChoice ScriptPlatform::AskBeforeClose(const std::string& fileName) {
 void ScriptPlatform::WaitRetrace() {
   ++Frame;
   ApplyDueLines();
-  if (Pending.empty() && Frame - LastDue >= IdleFrameLimit) EndScript();
+  SkipIdleFrames();
+  if (!LineLeft() && Frame - LastDue >= IdleFrameLimit) EndScript();
+}
+
+// The program's passes depend on nothing but its own state and its input: a pass
+// that leaves the screen and the colour registers as they were, with the same
+// input as the pass before, is followed by the same pass until a line changes the
+// input (a held HELL+ at the brightest colour, under a long `wait`). Those frames
+// cost nothing: the clock goes straight to the frame before that line, or to the
+// end of the run when none is left.
+void ScriptPlatform::SkipIdleFrames() {
+  const int64_t next = LineLeft() ? Pending.front().Due : LastDue + IdleFrameLimit;
+  if (next <= Frame + 1) return;
+  const bool same = LastApplied != Frame && std::memcmp(IdleVideo, VideoMemory(), ScreenBytes) == 0 &&
+                    std::memcmp(IdleDac, DacRegisters(), sizeof IdleDac) == 0;
+  if (!same) {
+    std::memcpy(IdleVideo, VideoMemory(), ScreenBytes);
+    std::memcpy(IdleDac, DacRegisters(), sizeof IdleDac);
+    IdleWaits = 0;
+    return;
+  }
+  if (++IdleWaits >= 2) {
+    Frame = next - 1;
+    IdleWaits = 0;
+  }
 }
 
 void ScriptPlatform::JumpToNextLine() {
-  if (Pending.empty()) EndScript();
+  if (!LineLeft()) EndScript();
   if (Pending.front().Due > Frame) Frame = Pending.front().Due;
   ApplyDueLines();
 }

@@ -4,32 +4,23 @@
 // the end-to-end tests and for looking at the screens without a window.
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "machine/file_services.h"
+#include "backends/script/script_parser.h"
 #include "machine/platform.h"
 
-struct ScriptLine {
-  enum class Kind { Mouse, Motion, Buttons, Keys, CtrlKey, Shot, Dump, Close, Title, Fail };
-  Kind What = Kind::Mouse;
-  int Number = 0;    // line number in the script, for messages
-  int64_t Due = 0;   // frame at which it takes effect
-  int A = 0, B = 0, C = 0, D = 0;
-  bool HasButtons = false;
-  std::vector<uint8_t> Keys;
-  std::string File;
-  FileService Service = FileService::Open;
-};
-
-// Parses a whole script. On a malformed line returns false and sets `error` to
-// "line N: reason".
-bool ParseScript(const std::string& text, std::vector<ScriptLine>* lines, std::string* error);
+// Reads the next line of `script` (without its end of line) into *line, at most
+// LongestLine + 1 bytes of it, so that a line too long is seen as such; false at
+// the end of the file.
+bool ReadScriptLine(std::FILE* script, std::string* line);
 
 class ScriptPlatform : public Platform {
  public:
-  explicit ScriptPlatform(std::vector<ScriptLine> lines);
+  // Plays `script` from where it stands, reading it as the clock reaches its lines.
+  explicit ScriptPlatform(std::FILE* script);
 
   void WaitRetrace() override;
   uint8_t ReadKey() override;
@@ -47,11 +38,25 @@ class ScriptPlatform : public Platform {
   // Moves the clock to the next line and applies it; ends the run if none is left.
   void JumpToNextLine();
   [[noreturn]] void EndScript();
+  // True when a line is left to play, reading the next script lines when none is
+  // waiting.
+  bool LineLeft();
+  // Moves the clock on to just before the next line when the program's retrace
+  // waits have changed nothing, twice in a row, with nothing applied between.
+  void SkipIdleFrames();
 
-  std::deque<ScriptLine> Pending;
+  std::FILE* Script;
+  ScriptParser Parser;
+  std::deque<ScriptLine> Pending;   // the lines of one script line at most
   std::deque<uint8_t> KeyQueue;
   int64_t Frame = 0;
   int64_t LastDue = 0;
+  int64_t LastApplied = -1;   // the frame at which the last line took effect
+  // The screen and colour registers at the last retrace wait, and how many waits
+  // since have left them as they were.
+  uint8_t IdleVideo[ScreenBytes] = {};
+  DacRegister IdleDac[256] = {};
+  int IdleWaits = 0;
   bool ReadingKeys = false;
   CloseChoice CloseAnswer = CloseChoice::Discard;
 };

@@ -1,9 +1,9 @@
 // The page around grfedit.wasm: the canvas, input into the program's event queue,
-// the sprite folder kept in IndexedDB, and the file controls beside the screen.
+// and the file controls beside the screen; store.js keeps the sprite folder.
 // grfedit.js finds this side as Module.grfPage (see web_library.js).
 'use strict';
 (function () {
-  const Folder = '/grf';
+  const store = window.grfStore;
   const SpriteFileBytes = 21031;
   const Signature = 'VASKSPR';
   const MenuFiles = 12;
@@ -28,7 +28,6 @@
   const lockBox = document.getElementById('lock');
   const uploadInput = document.getElementById('upload-input');
 
-  let FS = null;
   let ready = false;          // the folder has been loaded from storage
   let ended = false;
   let fatalText = '';
@@ -39,7 +38,6 @@
   let presentAsked = false;
   let pendingTop = 200, pendingBottom = 0;
   let squarePixels = false;
-  let storing = Promise.resolve(true);
   let lastPointer = '';
   let buttonsDown = 0;
   let leftAltDown = false;
@@ -66,9 +64,10 @@
       }
     },
     waitEvent: function (timeout, wake) {
+      store.programWaits();
       // The program has ended: nothing wakes it again.
       if (ended) return;
-      if (ready && events.length > 0) {
+      if (listening() && events.length > 0) {
         wake();
         return;
       }
@@ -76,14 +75,19 @@
       if (timeout >= 0) waitTimer = setTimeout(wakeProgram, timeout);
     },
     takeEvent: function () {
-      return ready ? events.shift() : undefined;
+      return listening() ? events.shift() : undefined;
     },
+    // The program's saves write the folder through; its searches rescan it.
     store: function () {
-      const done = storing.then(storeFolder);
-      storing = done;
+      const done = store.store();
       done.then(refreshList);
       return done;
     },
+    look: function () {
+      return store.look().then(function (changed) { if (changed) refreshList(); });
+    },
+    rescans: function () { return store.rescans(); },
+    programWaits: function () { store.programWaits(); },
     // The window's title: the file, a marker for unsaved edits, how to free the mouse.
     title: function (text, edited) {
       document.title = text;
@@ -104,7 +108,12 @@
     stats.presents++;
   }
 
+  // The program gets input once the folder is loaded, and never while the page
+  // changes the folder.
+  function listening() { return ready && !store.holding(); }
+
   function wakeProgram() {
+    if (store.holding()) return;
     clearTimeout(waitTimer);
     const wake = waiter;
     waiter = null;
@@ -114,7 +123,7 @@
   function post(record) {
     if (ended) return;
     events.push(record);
-    if (ready) wakeProgram();
+    if (listening()) wakeProgram();
   }
 
   function showEnd(text) {
@@ -128,7 +137,7 @@
   window.Module = {
     grfPage: page,
     canvas: canvas,
-    preRun: [openFolder],
+    preRun: [startFolder],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
     onAbort: function (what) { showEnd('grfedit has stopped: ' + what); }
@@ -276,88 +285,30 @@
   });
 
   // --- The sprite folder -------------------------------------------------------------
-  // Mounted before the program starts, so that it runs in the folder at once; the
-  // files come from IndexedDB a moment later. Until then the program shows its menu
+  // Made before the program starts, so that it runs in the folder at once; the
+  // files come from storage a moment later. Until then the program shows its menu
   // on the empty folder and its input waits, so nothing can be saved over files not
   // yet loaded; when they are there it lists the folder again.
-  function openFolder() {
-    FS = Module.FS;
-    routeFolderStorage();
-    FS.mkdir(Folder);
-    FS.mount(FS.filesystems.IDBFS, {}, Folder);
-    FS.chdir(Folder);
-    FS.syncfs(true, function (error) {
-      if (error) say('The files kept in this browser could not be read; the folder starts empty.', true);
-      seedOnce().then(function () {
-        ready = true;
-        document.body.dataset.state = 'ready';
+  function startFolder() {
+    store.mount(Module.FS, {
+      changed: function () {
         refreshList();
         post([FolderChanged, 0, 0, 0]);
-      });
+        wakeProgram();
+      },
+      say: function (text, problem) { report(problem ? [] : [text], problem ? [text] : []); }
     });
-  }
-
-  // Writes the folder through to IndexedDB in one transaction; resolves to false
-  // when the browser refused (storage full). IDBFS reports a failed put, but a
-  // transaction that the browser aborts (as it does when the quota is exceeded)
-  // would leave it waiting for ever: the page watches the folder's transactions
-  // for that itself.
-  let watchTransaction = null;
-  let storingNow = false;
-  function storeFolder() {
-    return new Promise(function (resolve) {
-      let settled = false;
-      function finish(stored) {
-        if (settled) return;
-        settled = true;
-        watchTransaction = null;
-        storingNow = false;
-        if (stored) {
-          resolve(true);
-          return;
-        }
-        // Nothing of the refused transaction was kept: the folder goes back to what
-        // storage holds, so that a save reported as failed has changed no file.
-        FS.syncfs(true, function () { resolve(false); });
-      }
-      watchTransaction = function (transaction) {
-        transaction.addEventListener('abort', function () { finish(false); });
-      };
-      storingNow = true;
-      FS.syncfs(false, function (error) { finish(!error); });
+    store.load().then(function (loaded) {
+      if (loaded.failed) say('The files kept in this browser could not be read; the folder starts empty.', true);
+      if (!loaded.writer) say(ReadOnlyText, true);
+      return loaded.writer ? seedOnce() : null;
+    }).then(function () {
+      ready = true;
+      document.body.dataset.state = 'ready';
+      showSource();
+      refreshList();
+      post([FolderChanged, 0, 0, 0]);
     });
-  }
-
-  // The folder goes to storage when the program has finished a save (its rename
-  // asks for the store) and after the page's own changes. Emscripten would also
-  // write the whole folder at every fsync of a single file, half-way through a
-  // save: those writes are left to the store that ends the save, which then puts
-  // the folder's new state in storage at once.
-  function routeFolderStorage() {
-    const IDBFS = FS.filesystems.IDBFS;
-    const syncfs = IDBFS.syncfs;
-    IDBFS.syncfs = function (mount, populate, callback) {
-      if (!populate && !storingNow) {
-        callback(null);
-        return;
-      }
-      syncfs(mount, populate, callback);
-    };
-    const getDB = IDBFS.getDB;
-    IDBFS.getDB = function (name, callback) {
-      getDB(name, function (error, db) {
-        if (db && !db.grfWatched) {
-          db.grfWatched = true;
-          const transaction = db.transaction;
-          db.transaction = function () {
-            const opened = transaction.apply(db, arguments);
-            if (watchTransaction) watchTransaction(opened);
-            return opened;
-          };
-        }
-        callback(error, db);
-      });
-    };
   }
 
   function seedOnce() {
@@ -371,32 +322,33 @@
           return fetch('samples/' + name).then(function (response) {
             if (!response.ok) return;
             return response.arrayBuffer().then(function (bytes) {
-              if (!exists(name)) FS.writeFile(Folder + '/' + name, new Uint8Array(bytes));
+              return { name: name, bytes: new Uint8Array(bytes) };
             });
           });
         }));
       })
-      .then(function () { return page.store(); })
+      .then(function (files) {
+        return store.change(function (storeNow) {
+          files.forEach(function (file) { if (file && !store.findName(file.name)) store.write(file.name, file.bytes); });
+          return storeNow();
+        });
+      })
+      .then(function (code) { return code === 0; })
       .then(function (stored) {
         if (stored) try { localStorage.setItem('grfedit.seeded', '1'); } catch (e) { /* seeded again next time */ }
       })
       .catch(function () { say('The sample files could not be fetched.', true); });
   }
 
-  function exists(name) {
-    try {
-      return FS.isFile(FS.stat(Folder + '/' + name).mode);
-    } catch (e) {
-      return false;
-    }
-  }
+  const ReadOnlyText = 'The sprite folder is open in another tab of this browser: this tab shows it but cannot ' +
+                       'change it. Close the other tab to work here.';
 
-  function folderNames() {
-    return FS.readdir(Folder).filter(exists).sort();
-  }
+  function exists(name) { return store.isFile(name); }
+
+  function folderNames() { return store.names(); }
 
   function refreshList() {
-    if (!FS || !ready) return;
+    if (!ready) return;
     const selected = fileList.value;
     fileList.textContent = '';
     folderNames().forEach(function (name) {
@@ -408,17 +360,41 @@
     if (fileList.selectedIndex < 0 && fileList.options.length > 0) fileList.selectedIndex = 0;
   }
 
-  function say(text, problem) {
-    message.textContent = text;
-    message.classList.toggle('problem', !!problem);
+  // --- Messages ----------------------------------------------------------------------
+  // The last report stands in the panel, what went through apart from what was
+  // refused; earlier reports move to the list below it, which keeps the newest few.
+  const KeptReports = 30;
+  const history = document.getElementById('history');
+  function report(done, refused) {
+    if (message.childNodes.length > 0) {
+      const old = document.createElement('div');
+      old.className = message.className;
+      while (message.firstChild) old.appendChild(message.firstChild);
+      history.insertBefore(old, history.firstChild);
+      while (history.childNodes.length > KeptReports) history.removeChild(history.lastChild);
+    }
+    [[done, 'done'], [refused, 'refused']].forEach(function (part) {
+      if (part[0].length === 0) return;
+      const list = document.createElement('ul');
+      list.className = part[1];
+      part[0].forEach(function (text) {
+        const item = document.createElement('li');
+        item.textContent = text;
+        list.appendChild(item);
+      });
+      message.appendChild(list);
+    });
+    message.className = refused.length ? 'problem' : '';
   }
 
+  function say(text, problem) { report(problem ? [] : [text], problem ? [text] : []); }
+
+  // --- Files in ----------------------------------------------------------------------
   // A file is taken as the menu lists sprite files: a name of 1 to 8 letters or
-  // digits with .GRF, 21031 bytes, the signature at the start.
-  function uploadProblem(name, bytes) {
-    if (!/^[A-Za-z0-9]{1,8}\.grf$/i.test(name)) {
-      return name + ' was not added: a sprite file is named with 1 to 8 letters or digits and .GRF.';
-    }
+  // digits with .GRF, 21031 bytes, the signature at the start. Names the same in
+  // capitals are one name.
+  const FittingName = /^[A-Za-z0-9]{1,8}\.grf$/i;
+  function contentProblem(name, bytes) {
     if (bytes.length !== SpriteFileBytes) {
       return name + ' was not added: a sprite file has ' + SpriteFileBytes + ' bytes, this one has ' + bytes.length + '.';
     }
@@ -428,50 +404,102 @@
     return '';
   }
 
-  function upload(files) {
-    if (!ready) return;
-    const notes = [];
-    let problem = false;
-    let added = 0;
-    const addedNotes = [];
-    return Promise.all(Array.from(files).map(function (file) {
-      return file.arrayBuffer().then(function (buffer) { return { name: file.name, bytes: new Uint8Array(buffer) }; });
-    })).then(function (loaded) {
-      loaded.forEach(function (file) {
-        const why = uploadProblem(file.name, file.bytes);
-        if (why) {
-          notes.push(why);
-          problem = true;
-          return;
-        }
-        const name = file.name.toUpperCase();
-        const backup = name.replace(/\.GRF$/, '.BAK');
-        let kept = false;
-        if (exists(name)) {
-          if (exists(backup)) FS.unlink(Folder + '/' + backup);
-          FS.rename(Folder + '/' + name, Folder + '/' + backup);
-          kept = true;
-        }
-        FS.writeFile(Folder + '/' + name, file.bytes);
-        added++;
-        addedNotes.push(name + ' added' + (kept ? '; the one before is kept as ' + backup : '') + '.');
-      });
-      return added > 0 ? page.store() : true;
-    }).then(function (stored) {
-      if (stored) {
-        notes.push.apply(notes, addedNotes);
-      } else {
-        notes.push('The browser would not store the files (its storage is full): the folder is as it was.');
-        problem = true;
-      }
-      const count = folderNames().filter(function (name) { return /\.GRF$/.test(name); }).length;
-      if (count > MenuFiles) notes.push('The menu lists the first ' + MenuFiles + ' sprite files of the folder.');
-      post([FolderChanged, 0, 0, 0]);
-      refreshList();
-      say(notes.join('\n'), problem);
+  function nameProblem(name) {
+    return name + ' was not added: a sprite file is named with 1 to 8 letters or digits and .GRF.';
+  }
+
+  // A name that fits, made from one that does not: its letters and digits, in
+  // capitals, at most eight ("ARMY (1).GRF" -> "ARMY1.GRF").
+  function fittingName(name) {
+    const base = name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9]/g, '').toUpperCase().slice(0, 8);
+    return (base || 'SPRITE') + '.GRF';
+  }
+
+  // Offers a fitting name for a sprite file whose name does not fit; resolves to
+  // the name taken, or '' when the offer is turned down.
+  let askName = function (name, offered) {
+    const answer = window.prompt(name + ' cannot be added under its own name (1 to 8 letters or digits and .GRF). ' +
+                                 'Add it as:', offered);
+    return Promise.resolve(answer === null ? '' : answer.trim());
+  };
+
+  function backupName(name) {
+    const extension = name.slice(-4);
+    return name.slice(0, -4) + extension.replace(/./g, function (letter, i) {
+      const bak = '.BAK'[i];
+      return letter === letter.toLowerCase() && letter !== letter.toUpperCase() ? bak.toLowerCase() : bak;
     });
   }
 
+  async function upload(files) {
+    if (!ready) return;
+    const done = [], refused = [];
+    if (!store.writer()) {
+      say(ReadOnlyText, true);
+      return;
+    }
+    const taking = [];
+    const taken = new Map();   // name in capitals -> the name it came with
+    for (const file of Array.from(files)) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const why = contentProblem(file.name, bytes);
+      if (why) {
+        refused.push(why);
+        continue;
+      }
+      let name = file.name;
+      if (!FittingName.test(name)) {
+        const chosen = await askName(name, fittingName(name));
+        if (!chosen) {
+          refused.push(name + ' was not added: no name was chosen for it.');
+          continue;
+        }
+        if (!FittingName.test(chosen)) {
+          refused.push(nameProblem(chosen));
+          continue;
+        }
+        name = chosen;
+      }
+      const key = name.toUpperCase();
+      if (taken.has(key)) {
+        refused.push(file.name + ' was not added: ' + taken.get(key) + ' in the same upload has that name.');
+        continue;
+      }
+      taken.set(key, file.name);
+      taking.push({ name: key, from: file.name, bytes: bytes });
+    }
+    const stored = taking.length === 0 ? 0 : await store.change(function (storeNow) {
+      for (const file of taking) {
+        // An existing file of that name, in whatever letter case, is replaced under
+        // its own name and kept as its backup.
+        const existing = store.findName(file.name);
+        const name = existing || file.name;
+        let kept = '';
+        if (existing) {
+          kept = backupName(existing);
+          const oldBackup = store.findName(kept);
+          if (oldBackup) store.remove(oldBackup);
+          store.write(kept, store.read(existing));
+        }
+        store.write(name, file.bytes);
+        file.note = name + ' added' + (file.from !== name ? ' (from ' + file.from + ')' : '') +
+                    (kept ? '; the one before is kept as ' + kept : '') + '.';
+      }
+      return storeNow();
+    });
+    if (stored === 0) {
+      taking.forEach(function (file) { done.push(file.note); });
+    } else {
+      refused.push(store.isBrowserFolder() ? 'The browser would not store the files (its storage is full): the folder is as it was.'
+                                           : 'The folder would not take the files: it is as it was.');
+    }
+    const count = folderNames().filter(function (name) { return /\.GRF$/i.test(name); }).length;
+    if (count > MenuFiles) done.push('The menu lists the first ' + MenuFiles + ' sprite files of the folder.');
+    refreshList();
+    report(done, refused);
+  }
+
+  // --- Files out ---------------------------------------------------------------------
   function saveBlob(blob, name) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -482,31 +510,126 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   }
 
+  // The folder's sprite files and backups in one .zip, as the folder holds them now.
+  function downloadAll() {
+    return store.rescan().then(function () {
+      const names = folderNames().filter(function (name) { return /\.(grf|bak)$/i.test(name); });
+      if (names.length === 0) {
+        say('The folder holds no sprite files to download.', true);
+        return;
+      }
+      const files = names.map(function (name) {
+        return { name: name, input: store.read(name), lastModified: new Date() };
+      });
+      return import('./client-zip.js').then(function (zip) { return zip.downloadZip(files).blob(); }).then(function (blob) {
+        saveBlob(blob, 'GRFEDIT.ZIP');
+        say(names.length + ' files downloaded in GRFEDIT.ZIP: ' + names.join(', ') + '.', false);
+      });
+    }).catch(function () { say('The files could not be put in a .zip.', true); });
+  }
+
+  // --- The folder shown --------------------------------------------------------------
+  const folderLabel = document.getElementById('folder-label');
+  const reopenButton = document.getElementById('reopen');
+  function showSource() {
+    folderLabel.textContent = store.isBrowserFolder() ? 'Sprite folder (kept in this browser)'
+                                                      : 'Sprite folder: ' + store.sourceName();
+    document.getElementById('browser-folder').hidden = store.isBrowserFolder();
+  }
+
+  function leaveFolderOk() {
+    return !unsaved || window.confirm('The open file has unsaved edits. Open another folder all the same?');
+  }
+
+  function openDirectory(directory) {
+    return store.openDirectory(directory).then(function () {
+      showSource();
+      reopenButton.hidden = true;
+      say('Working in the folder ' + directory.name + '.', false);
+    }, function (error) {
+      say('The folder ' + directory.name + ' could not be opened: ' + (error && error.message || error) + '.', true);
+    });
+  }
+
+  if (window.showDirectoryPicker) {
+    document.getElementById('folder-row').hidden = false;
+    document.getElementById('open-folder').addEventListener('click', function () {
+      if (!ready || !leaveFolderOk()) return;
+      window.showDirectoryPicker({ id: 'grfedit', mode: 'readwrite' }).then(openDirectory, function () {});
+    });
+    store.rememberedFolder().then(function (directory) {
+      if (!directory) return;
+      reopenButton.textContent = 'Reopen ' + directory.name;
+      reopenButton.hidden = false;
+      reopenButton.addEventListener('click', function () {
+        if (!ready || !leaveFolderOk()) return;
+        // The browser asks the user again after a click.
+        Promise.resolve(directory.requestPermission ? directory.requestPermission({ mode: 'readwrite' }) : 'granted')
+          .then(function (state) {
+            if (state === 'granted') return openDirectory(directory);
+            say('The folder ' + directory.name + ' was not opened: the browser was not allowed to use it.', true);
+          }, function (error) { say('The folder ' + directory.name + ' could not be opened: ' + error.message + '.', true); });
+      });
+    });
+  }
+  document.getElementById('browser-folder').addEventListener('click', function () {
+    if (!ready || !leaveFolderOk()) return;
+    store.useBrowserFolder().then(function () {
+      showSource();
+      say('Working in the folder kept in this browser.', false);
+    });
+  });
+
+  // --- The buttons -------------------------------------------------------------------
   document.getElementById('upload').addEventListener('click', function () { uploadInput.click(); });
   uploadInput.addEventListener('change', function () {
     const files = uploadInput.files;
     if (files && files.length) upload(files).then(function () { uploadInput.value = ''; });
   });
+  // Files dropped anywhere on the page are uploaded.
+  document.addEventListener('dragover', function (event) {
+    if (!event.dataTransfer || Array.from(event.dataTransfer.types).indexOf('Files') < 0) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', function (event) {
+    if (!event.dataTransfer || !event.dataTransfer.files.length) return;
+    event.preventDefault();
+    upload(event.dataTransfer.files);
+  });
   document.getElementById('download').addEventListener('click', function () {
     const name = fileList.value;
     if (!name || !exists(name)) return;
-    saveBlob(new Blob([FS.readFile(Folder + '/' + name)], { type: 'application/octet-stream' }), name);
+    saveBlob(new Blob([store.read(name)], { type: 'application/octet-stream' }), name);
   });
+  document.getElementById('download-all').addEventListener('click', downloadAll);
   document.getElementById('delete').addEventListener('click', function () {
     const name = fileList.value;
     if (!name || !exists(name)) return;
-    if (!window.confirm('Delete ' + name + ' from this browser? It cannot be brought back.')) return;
-    FS.unlink(Folder + '/' + name);
-    page.store().then(function (stored) {
-      say(stored ? name + ' deleted.' : 'The browser would not store the change: ' + name + ' is still there.', !stored);
-      post([FolderChanged, 0, 0, 0]);
+    if (!store.writer()) {
+      say(ReadOnlyText, true);
+      return;
+    }
+    if (!window.confirm('Delete ' + name + ' from ' + (store.isBrowserFolder() ? 'this browser' : 'the folder ' + store.sourceName()) +
+                        '? It cannot be brought back.')) return;
+    store.change(function (storeNow) {
+      store.remove(name);
+      return storeNow();
+    }).then(function (code) {
+      refreshList();
+      if (code === 0) say(name + ' deleted.', false);
+      else say((store.isBrowserFolder() ? 'The browser' : 'The folder') + ' would not take the change: ' + name + ' is still there.', true);
     });
-    refreshList();
   });
   document.getElementById('screenshot').addEventListener('click', function () {
     canvas.toBlob(function (blob) { if (blob) saveBlob(blob, 'GRFEDIT.PNG'); }, 'image/png');
   });
   page.upload = upload;
+  page.downloadAll = downloadAll;
+  // Test hooks: a folder handle in place of the picker's, and the answer to the
+  // offer of a fitting name.
+  page.openDirectory = openDirectory;
+  page.answerNames = function (answer) { askName = function (name, offered) { return Promise.resolve(answer(name, offered)); }; };
   // For the page's other scripts (sheets.js): the message line, and waking the
   // program for what they handed it outside the event queue.
   page.say = say;

@@ -13,8 +13,9 @@
 // through the shared key table; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the edit commands,
 // as in the window. The page's title is the window's title (on the page Esc gives
 // the mouse back), and the page asks before it is left while the bank holds unsaved
-// edits. The current folder is a sprite folder kept in the
-// browser's IndexedDB; every rename (the end of every save) writes it through.
+// edits. The current folder is a sprite folder in memory that the page
+// (store.js) keeps in step with the browser's IndexedDB or a folder the user opened;
+// every rename (the end of every save) writes it through, every search rescans it.
 //
 // Only the web backend's own files include this header.
 

@@ -6,6 +6,7 @@ mergeInto(LibraryManager.library, {
     Module['grfPage'].present(HEAPU8, rgba, top, bottom);
   },
   grf_web_wait_frame: function () {
+    Module['grfPage'].programWaits();
     return Asyncify.handleSleep(function (wakeUp) {
       requestAnimationFrame(function () { wakeUp(0); });
     });
@@ -23,7 +24,14 @@ mergeInto(LibraryManager.library, {
   },
   grf_web_store: function () {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module['grfPage'].store().then(function (stored) { wakeUp(stored ? 0 : 1); });
+      Module['grfPage'].store().then(function (code) { wakeUp(code); });
+    });
+  },
+  grf_web_look: function () {
+    // The browser's own folder changes only through this page: nothing to wait for.
+    if (Asyncify.state === Asyncify.State.Normal && !Module['grfPage'].rescans()) return;
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['grfPage'].look().then(function () { wakeUp(0); });
     });
   },
   grf_web_title: function (title, unsaved) {
