@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the layering of src/: a folder includes only itself and the folders below it,
-# backends reach the program only from their main.cpp, and no host API is included
-# above the backends. Prints each breach; fails when there is one.
+# backends reach the program only from their main.cpp, the machine holds no callback
+# into the program, and no host API is included above the backends. Prints each breach; fails when there is one.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
@@ -41,6 +41,17 @@ while IFS= read -r file; do
     breach "$file includes a host API"
   fi
 done < <(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort)
+
+# Backends never call up into the program: no layer above the machine hands the
+# machine one of its procedures to keep (the machine's setters that take a function
+# pointer are for the backends' own use only); what the user asks waits in the
+# machine as a request instead.
+setters=$(grep -hoE '[A-Za-z_][A-Za-z0-9_]*\([^()]*\(\*' machine/*.h | sed -E 's/\(.*//' | sort -u)
+for setter in $setters; do
+  while IFS= read -r hit; do
+    breach "the program hands the machine a callback: $hit"
+  done < <(grep -rnE "\b$setter\(" program screens pointer sprites display state)
+done
 
 # No circles between files either: tsort fails on a loop among the include edges.
 edges=$(for f in $(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||'); do

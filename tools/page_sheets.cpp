@@ -4,7 +4,9 @@
 // sheet_reading.h). An imported sheet is offered to the editor as one edit.
 //
 // The page calls these through the module's exports, while the program waits for
-// input; none of them waits for anything.
+// input, with the bank the program handed down when the page asked for it (the
+// bytes of a sprite file, none while no sprite file is loaded); none of them waits
+// for anything.
 
 #include <cstdint>
 #include <string>
@@ -30,11 +32,9 @@ uint8_t SheetColours[256 * 3];
 std::vector<uint8_t> Incoming;
 uint8_t IncomingPalette[256 * 4];
 
-// The bank as the editor holds it now, unsaved edits included.
-bool ReadLoadedBank(DecodedSpriteFile* decoded) {
-  std::vector<uint8_t> bytes;
-  if (CurrentPlatform->OpenFileName().empty() || !CurrentPlatform->ReadBank(&bytes) ||
-      !DecodeSpriteFile(bytes.data(), bytes.size(), decoded)) {
+// The bank as the program handed it down, unsaved edits included.
+bool ReadLoadedBank(const uint8_t* bank, int size, DecodedSpriteFile* decoded) {
+  if (!bank || size != SpriteFileSize || !DecodeSpriteFile(bank, static_cast<size_t>(size), decoded)) {
     Message = "No sprite file is loaded: choose one on the menu first.";
     return false;
   }
@@ -47,11 +47,11 @@ extern "C" {
 
 const char* grf_sheet_message() { return Message.c_str(); }
 
-// The loaded bank as grftool export lays it out at `scale` (1..32). 1 when done;
-// the sheet is then in grf_sheet_pixels and grf_sheet_colours.
-int grf_sheet_export(int scale) {
+// The bank (`size` bytes at `bank`) as grftool export lays it out at `scale`
+// (1..32). 1 when done; the sheet is then in grf_sheet_pixels and grf_sheet_colours.
+int grf_sheet_export(const uint8_t* bank, int size, int scale) {
   static DecodedSpriteFile decoded;
-  if (!ReadLoadedBank(&decoded)) return 0;
+  if (!ReadLoadedBank(bank, size, &decoded)) return 0;
   if (scale < 1 || scale > LargestImportScale) scale = 1;
   int width = 0, height = 0;
   bool gapUnused = false;
@@ -65,7 +65,7 @@ int grf_sheet_export(int scale) {
     SheetColours[3 * i + 1] = colours[i].G;
     SheetColours[3 * i + 2] = colours[i].B;
   }
-  Message = CurrentPlatform->OpenFileName() + ": " + std::to_string(SheetPixelsWide) + " x " +
+  Message = std::to_string(SheetPixelsWide) + " x " +
             std::to_string(SheetPixelsHigh) + " pixels, 42 sprites, 256 colours";
   return 1;
 }
@@ -92,12 +92,12 @@ uint8_t* grf_sheet_palette() { return IncomingPalette; }
 
 // Reads the sheet the page has filled in (indices with `colourCount` palette
 // entries when `indexed`, else RGBA) as grftool import reads a sheet into an
-// existing file: an indexed sheet is checked against the bank's palette, any other
+// existing file, the bank (`size` bytes at `bank`): an indexed sheet is checked against the bank's palette, any other
 // mapped to the nearest of entries 0..15; the palette is kept. 1 when the editor
 // has taken it as an edit; 0 with the reasons in the message.
-int grf_sheet_import(int width, int height, int indexed, int colourCount) {
+int grf_sheet_import(const uint8_t* bank, int size, int width, int height, int indexed, int colourCount) {
   static DecodedSpriteFile loaded;
-  if (!ReadLoadedBank(&loaded)) return 0;
+  if (!ReadLoadedBank(bank, size, &loaded)) return 0;
   const int scale = grf_sheet_scale(width, height);
   if (scale == 0) return 0;
   PngImage image;

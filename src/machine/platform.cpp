@@ -13,33 +13,43 @@ Platform* CurrentPlatform = nullptr;
 Platform::Platform() = default;
 Platform::~Platform() = default;
 
-void Platform::RequestClose() {
-  if (Closing) return;
-  if (!CloseAction) ExitProgram(0);
-  Closing = true;
-  CloseAction();
-  // The action came back: the user chose to carry on.
-  Closing = false;
-}
-
-void Platform::AcceptEditCommands(bool accept) {
-  AcceptingEditCommands = accept;
-  if (!accept) {
-    EditCommands.clear();
-    OfferedBanks.clear();
+const char* AnswerName(Answer answer) {
+  switch (answer) {
+    case Answer::Save: return "Save";
+    case Answer::Discard: return "Discard";
+    case Answer::Cancel: return "Cancel";
+    case Answer::Replace: return "Replace";
   }
+  return "";
 }
 
-bool Platform::ReadBank(std::vector<uint8_t>* fileBytes) const {
-  if (!BankReader) return false;
-  BankReader(fileBytes);
+bool Platform::TakeCloseRequest() {
+  const bool requested = CloseRequested;
+  CloseRequested = false;
+  return requested;
+}
+
+bool Platform::TakeOpenRequest(std::string* base) {
+  if (!OpenRequested) return false;
+  OpenRequested = false;
+  *base = OpenRequest;
   return true;
 }
 
+bool Platform::TakeBankRequest() {
+  const bool requested = BankRequested;
+  BankRequested = false;
+  return requested;
+}
+
+void Platform::AcceptBanks(bool accept) {
+  AcceptingBanks = accept;
+  if (!accept) OfferedBanks.clear();
+}
+
 bool Platform::OfferBank(const std::vector<uint8_t>& fileBytes) {
-  if (!AcceptingEditCommands || EditCommands.size() >= 64) return false;
+  if (!AcceptingBanks || OfferedBanks.size() >= 4) return false;
   OfferedBanks.push_back(fileBytes);
-  EditCommands.push_back(EditCommand::TakeBank);
   return true;
 }
 
@@ -50,37 +60,30 @@ bool Platform::TakeOfferedBank(std::vector<uint8_t>* fileBytes) {
   return true;
 }
 
-EditCommand Platform::TakeEditCommand() {
-  if (EditCommands.empty()) return EditCommand::None;
-  const EditCommand command = EditCommands.front();
-  EditCommands.pop_front();
-  return command;
+void Platform::AcceptCommandKeys(bool accept) {
+  AcceptingCommandKeys = accept;
+  if (!accept) CommandKeys.clear();
 }
 
-bool Platform::TakeCtrlKey(char letter, bool shift) {
-  EditCommand command = EditCommand::None;
-  if (letter == 'Z') command = shift ? EditCommand::Redo : EditCommand::Undo;
-  if (letter == 'Y' && !shift) command = EditCommand::Redo;
-  if (command == EditCommand::None || !AcceptingEditCommands) return false;
+CommandKey Platform::TakeCommandKey() {
+  if (CommandKeys.empty()) return {};
+  const CommandKey key = CommandKeys.front();
+  CommandKeys.pop_front();
+  return key;
+}
+
+bool Platform::QueueCommandKey(const CommandKey& key) {
+  if (!AcceptingCommandKeys || key.Name == CommandKeyName::None) return false;
   // A held key repeats; a few waiting are plenty.
-  if (EditCommands.size() < 64) EditCommands.push_back(command);
+  if (CommandKeys.size() < 64) CommandKeys.push_back(key);
   return true;
 }
 
-void Platform::SetFileState(const std::string& fileName, bool unsaved) {
-  if (fileName == FileName && unsaved == Unsaved) return;
-  FileName = fileName;
+void Platform::SetTitle(const std::string& title, bool unsaved) {
+  if (title == WindowTitle && unsaved == Unsaved) return;
+  WindowTitle = title;
   Unsaved = unsaved;
   FileStateChanged();
-}
-
-std::string Platform::Title(bool captured, const char* releaseKey) const {
-  std::string title;
-  if (Unsaved) title += "*";
-  if (!FileName.empty()) title += FileName + " \u2014 ";
-  title += "grfedit";
-  if (captured) title += std::string(" \u2014 ") + releaseKey + " releases the mouse";
-  return title;
 }
 
 void Platform::ShowMessage(const std::string& text) {

@@ -4,7 +4,9 @@
 // and the mouse driver. Everything above src/machine talks to the machine only
 // through this class; the backends (window, scripted runner) fill in how input
 // arrives, how the screen is shown and how the process ends. Backends never call up
-// into the program: what they need from it is handed down (SetCloseAction).
+// into the program: what the user asks of it (closing, command keys) waits here
+// until the program looks, and what the backends show of it is handed down (the
+// title, the questions).
 
 #include <array>
 #include <cstdint>
@@ -32,12 +34,39 @@ struct ScreenBox {
 // At most this many boxes describe what changed; more changes give one box around them all.
 constexpr int MaxChangedBoxes = 8;
 
-// What the user chose when asked before closing with unsaved edits.
-enum class CloseChoice { Save, Discard, Cancel };
+// The answers a question can offer.
+enum class Answer { Save, Discard, Cancel, Replace };
 
-// Commands the editor takes from the keyboard without reading it: Ctrl+Z undoes,
-// Ctrl+Y and Ctrl+Shift+Z redo; TakeBank takes a bank the backend offered (OfferBank).
-enum class EditCommand { None, Undo, Redo, TakeBank };
+// What a question is about.
+enum class QuestionKind {
+  Close,     // closing the window with unsaved edits
+  Menu,      // leaving the editor for the menu with unsaved edits
+  NewFile,   // a new file under the name of an existing one
+};
+
+// A question the program asks the user at the window's level (a message box with
+// buttons), e.g. before closing with unsaved edits.
+struct Question {
+  QuestionKind Kind = QuestionKind::Close;
+  std::string FileName;              // the sprite file it is about ("" for a new one)
+  std::string Title;                 // the box's title
+  std::string Text;                  // the question itself
+  Answer Answers[3] = {};            // the buttons, in order: the first is the default, the
+  int AnswerCount = 0;               // last the one Esc gives
+  Answer Unasked = Answer::Cancel;   // what counts when the machine has no way to ask
+};
+// The words on an answer's button ("Save", ...).
+const char* AnswerName(Answer answer);
+
+// A key that is a command rather than typed text: Ctrl+letter, a function key, Page
+// Up or Page Down, with the modifiers held.
+enum class CommandKeyName : uint8_t { None, Letter, Function, PageUp, PageDown };
+struct CommandKey {
+  CommandKeyName Name = CommandKeyName::None;
+  uint8_t Which = 0;   // 'A'..'Z' for a letter (always with Ctrl), 1..12 for a function key
+  bool Ctrl = false, Shift = false;
+  bool operator==(const CommandKey&) const = default;
+};
 
 // One colour register as written: 6-bit components, only the low 6 bits count.
 struct DacRegister {
@@ -79,7 +108,8 @@ class Platform {
   // --- Keyboard BIOS ------------------------------------------------------------
   // Blocks until a key is pressed; returns one character. An extended key returns
   // 0 and then, on the next call, its scan code. Keys pressed while the program
-  // was not reading the keyboard are not kept.
+  // was not reading the keyboard are not kept. A close asked for while it waits
+  // ends the wait too: it then returns 0, with ClosePending() true.
   virtual uint8_t ReadKey() = 0;
 
   // --- Mouse driver (interrupt 0x33) --------------------------------------------
@@ -95,44 +125,60 @@ class Platform {
   // last look: the backend may sleep until the next input event arrives.
   virtual void WaitForInput() = 0;
 
-  // --- Edit commands --------------------------------------------------------------
-  // Only while accepted (the program accepts them in the editor) do Ctrl+Z, Ctrl+Y
-  // and Ctrl+Shift+Z become commands; otherwise, and when acceptance ends, they are
-  // dropped. They never block: the program takes them when it looks.
-  void AcceptEditCommands(bool accept);
-  bool EditCommandPending() const { return !EditCommands.empty(); }
-  // The oldest command waiting, or None.
-  EditCommand TakeEditCommand();
+  // --- Command keys -------------------------------------------------------------
+  // Only while accepted (the program accepts them on its screens, never while it
+  // reads the keyboard) do Ctrl+letter, the function keys, Page Up and Page Down
+  // become command keys; otherwise they reach the keyboard read as the BIOS gives
+  // them, and queued ones are dropped when acceptance ends. They never block: the
+  // program takes them when it looks.
+  void AcceptCommandKeys(bool accept);
+  bool AcceptsCommandKeys() const { return AcceptingCommandKeys; }
+  // The oldest key waiting, or one with Name None.
+  CommandKey TakeCommandKey();
+
+  // --- Requests ---------------------------------------------------------------------
+  // The user asked to close the window. The request waits until the program takes it
+  // at one of its waiting points; a second close before then is the same request.
+  bool ClosePending() const { return CloseRequested; }
+  bool TakeCloseRequest();
+  // A sprite file picked outside the screens (the page's side list), by its base
+  // name: true once, with the name, for the program to show it.
+  bool TakeOpenRequest(std::string* base);
+  // True when a close, a command key, a picked file or a note of a changed folder
+  // waits for the program: its input waits end for these as for a change of the mouse.
+  bool InputPending() const {
+    return CloseRequested || !CommandKeys.empty() || FolderChanged || OpenRequested || BankRequested ||
+           !OfferedBanks.empty();
+  }
 
   // --- The bank as the host sees it ----------------------------------------------
-  // The program hands down how to lay out its bank and palette as the bytes of a
-  // sprite file; a backend that exchanges pictures with its host (the page's sheets)
-  // reads them through ReadBank. False before the program has handed it down.
-  void SetBankReader(void (*reader)(std::vector<uint8_t>* fileBytes)) { BankReader = reader; }
-  bool ReadBank(std::vector<uint8_t>* fileBytes) const;
+  // A backend that exchanges pictures with its host (the page's sheets) asks for the
+  // bank with RequestBank; the program takes the request at its waiting points and
+  // hands the bank and palette down as the bytes of a sprite file, with the file's
+  // name as shown ("HEROES.GRF"): both empty while no sprite file is loaded.
+  bool TakeBankRequest();
+  virtual void HandBank(const std::vector<uint8_t>& /*fileBytes*/, const std::string& /*fileName*/) {}
   // A bank and palette as the bytes of a sprite file, from the host (the page's
-  // imported sheet): while edit commands are accepted it waits as TakeBank, and the
-  // editor takes it as one edit, which Ctrl+Z undoes. False, and nothing kept, while
-  // they are not accepted.
+  // imported sheet): kept only while banks are accepted (the program accepts them
+  // while the editor is the screen, and drops what waits when it stops), and the
+  // editor takes it as one edit, which Ctrl+Z undoes. False, and nothing kept,
+  // while they are not accepted.
+  void AcceptBanks(bool accept);
   bool OfferBank(const std::vector<uint8_t>& fileBytes);
-  // The bank offered with the oldest TakeBank waiting.
+  // The oldest bank offered, false when none waits.
   bool TakeOfferedBank(std::vector<uint8_t>* fileBytes);
 
   // --- What the window shows around the screen -------------------------------------
-  // The program tells which sprite file is open ("" for none, e.g. HEROES.GRF) and
-  // whether the bank holds edits that are not on disk. Backends show it (a window
-  // or page title) and may ask before closing while there are unsaved edits.
-  void SetFileState(const std::string& fileName, bool unsaved);
-  const std::string& OpenFileName() const { return FileName; }
+  // The program hands down its title ("*HEROES.GRF — grfedit") and whether the bank
+  // holds edits that are not on disk; backends show the title (adding only their
+  // own hint while the mouse is captured) and the page asks before it is left.
+  void SetTitle(const std::string& title, bool unsaved);
+  const std::string& Title() const { return WindowTitle; }
   bool HasUnsavedEdits() const { return Unsaved; }
-  // The title that tells it: "HEROES.GRF — grfedit", "*HEROES.GRF — grfedit" with
-  // unsaved edits, "grfedit" with no file; `captured` adds how to free the mouse,
-  // with `releaseKey` (the window's Ctrl+F10, the page's Esc).
-  std::string Title(bool captured, const char* releaseKey = "Ctrl+F10") const;
 
-  // Asks whether to save the unsaved edits of `fileName` before closing. Backends
-  // without a way to ask discard them, as closing always did.
-  virtual CloseChoice AskBeforeClose(const std::string& /*fileName*/) { return CloseChoice::Discard; }
+  // Asks the user and returns the answer. Backends without a way to ask return
+  // `question.Unasked`.
+  virtual Answer Ask(const Question& question) { return question.Unasked; }
   // Tells the user something the screen cannot (a save on closing that failed).
   virtual void ShowMessage(const std::string& text);
   // --- Current folder -------------------------------------------------------------
@@ -142,10 +188,6 @@ class Platform {
   bool TakeFolderChange();
 
   // --- Process --------------------------------------------------------------------
-  // What happens when the user closes the window: set by the program at start. It
-  // may wait for retraces and normally ends the process; when it returns, the close
-  // was called off and the program goes on.
-  void SetCloseAction(void (*action)()) { CloseAction = action; }
   [[noreturn]] virtual void ExitProgram(int status) = 0;
   // Prints "Runtime error N: <what>" on stderr, shows it where the backend can, and
   // ends the process with status N.
@@ -166,13 +208,20 @@ class Platform {
   // Takes the input that is waiting, without blocking. Called by every mouse read.
   virtual void PumpEvents() {}
   virtual void ShowFatalMessage(const std::string& /*text*/) {}
-  // The user closed the window: runs the close action (a second close while it runs
-  // is ignored); with none set, ends the process with status 0.
-  void RequestClose();
-  // A Ctrl+letter key from the user (letter 'A'..'Z'): queued as an edit command
-  // when it is one and commands are accepted. Returns true when it was taken.
-  bool TakeCtrlKey(char letter, bool shift);
-  // The file state or the title's parts changed; backends redraw their title.
+  // The user closed the window: queued for the program (see TakeCloseRequest).
+  void RequestClose() { CloseRequested = true; }
+  // The user picked the sprite file `base` outside the screens: queued for the program.
+  void RequestOpen(const std::string& base) {
+    OpenRequest = base;
+    OpenRequested = true;
+  }
+  // The host asked for the bank: queued for the program (see TakeBankRequest); a
+  // second ask before then is the same request.
+  void RequestBank() { BankRequested = true; }
+  // A command key from the user: queued when command keys are accepted. Returns
+  // true when it was taken (the backend then gives it to nothing else).
+  bool QueueCommandKey(const CommandKey& key);
+  // The title or the unsaved state changed; backends redraw their title.
   virtual void FileStateChanged() {}
   void NoteFolderChange() { FolderChanged = true; }
 
@@ -185,13 +234,15 @@ class Platform {
   alignas(16) uint8_t PresentedVideo[ScreenBytes] = {};
   DacRegister Dac[256] = {};
   bool DacChanged = true;
-  void (*CloseAction)() = nullptr;
-  bool Closing = false;
-  bool AcceptingEditCommands = false;
-  std::deque<EditCommand> EditCommands;
+  bool CloseRequested = false;
+  bool OpenRequested = false;
+  std::string OpenRequest;
+  bool AcceptingCommandKeys = false;
+  std::deque<CommandKey> CommandKeys;
+  bool BankRequested = false;
+  bool AcceptingBanks = false;
   std::deque<std::vector<uint8_t>> OfferedBanks;
-  void (*BankReader)(std::vector<uint8_t>* fileBytes) = nullptr;
-  std::string FileName;
+  std::string WindowTitle = "grfedit";
   bool Unsaved = false;
   bool FolderChanged = false;
 };

@@ -57,16 +57,16 @@ void SetMousePosition(uint16_t x, uint16_t y) { CurrentPlatform->MouseSetPositio
 
 void ReadMouse() { CurrentPlatform->MouseGetState(&MouseState.Buttons, &MouseState.X, &MouseState.Y); }
 
-void WaitMouseChange() {
+void WaitMouseChange(bool orPending) {
   ReadMouse();
   const MouseReading before = MouseState;
   for (;;) {
     ReadMouse();
     if (MouseState.X != before.X || MouseState.Y != before.Y) return;
     if (MouseState.Buttons != before.Buttons) return;
-    // An edit command (Ctrl+Z in the editor) ends the wait as well, once no button
-    // is down; only the editor accepts them, so elsewhere none is ever pending.
-    if (MouseState.Buttons == 0 && CurrentPlatform->EditCommandPending()) return;
+    // A close, a command key or a changed folder ends the wait as well, once no
+    // button is down: a command under a held button must not run again unmoved.
+    if (orPending && MouseState.Buttons == 0 && CurrentPlatform->InputPending()) return;
     // Nothing changed: let the machine sleep until the next input event instead
     // of spinning on the driver.
     CurrentPlatform->WaitForInput();
@@ -102,7 +102,8 @@ void WaitRelease() {
 
 void WaitPress() {
   for (;;) {
-    WaitMouseChange();
+    // Whatever waits for the program waits on: it is taken after the press.
+    WaitMouseChange(false);
     FollowMouse();
     if (MouseState.Buttons != 0) return;
   }

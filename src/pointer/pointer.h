@@ -29,7 +29,9 @@ void InitPointer();
 void BuildPointer();
 void SetMousePosition(uint16_t x, uint16_t y);
 void ReadMouse();
-void WaitMouseChange();
+// Blocks until the mouse moves or its buttons change or, with `orPending` and no
+// button down, until something waits for the program (Platform::InputPending).
+void WaitMouseChange(bool orPending = true);
 void SetMouseRatio(uint16_t horizontal, uint16_t vertical);
 void SetMouseRange(uint16_t xmin, uint16_t ymin, uint16_t xmax, uint16_t ymax);
 void MovePointer(uint16_t x, uint16_t y);

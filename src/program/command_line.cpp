@@ -127,13 +127,11 @@ bool EnterStartPath(const std::string& program, const std::string& path) {
   }
   const std::string base = file.substr(0, dot);
   ScanSpriteFiles();
-  for (int i = 1; i <= SpriteFileCount; i++) {
-    if (SpriteFileList[i] == base && GrfFileName(base) == file) {
-      StartFileName = base;
-      return true;
-    }
+  if (ShowPageOfSpriteFile(base) != 0 && GrfFileName(base) == file) {
+    StartFileName = base;
+    return true;
   }
   return refuse(
       "not a sprite file the menu can list (21031 bytes starting with VASKSPR, a base name of 1 to 8 "
-      "characters, writable, and among the first 12 in the folder)");
+      "characters, and writable)");
 }

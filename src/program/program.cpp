@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "display/image_block.h"
 #include "display/surface.h"
@@ -13,7 +12,6 @@
 #include "screens/editor_screen.h"
 #include "screens/file_menu.h"
 #include "screens/file_state.h"
-#include "screens/save_failure_box.h"
 #include "screens/slider_images.h"
 #include "sprites/catalogue.h"
 #include "sprites/disk_state.h"
@@ -34,20 +32,10 @@ ImageBlock* AllocateBlock(size_t bytes, const char* what) {
   std::memset(block, 0, bytes);
   return block;
 }
-
-// The bank and palette as the host sees them (the page's exported sheet).
-void ReadBankAsFile(std::vector<uint8_t>* fileBytes) {
-  fileBytes->resize(SpriteFileSize);
-  EncodeCurrentBank(fileBytes->data());
-}
 }   // namespace
 
 void RunProgram(Platform& platform) {
   CurrentPlatform = &platform;
-  // Closing the window ends the program as QUIT does, once unsaved edits are saved
-  // or given up.
-  platform.SetCloseAction(CloseWindow);
-  platform.SetBankReader(ReadBankAsFile);
   StartUp();
   MainCycle();
 }
@@ -71,8 +59,8 @@ void StartUp() {
   SetMousePosition(0, 0);
   ScanSpriteFiles();
   Files.SelectedFile = 1;
-  for (uint16_t i = 1; i <= SpriteFileCount; ++i)
-    if (SpriteFileList[i] == StartFileName) Files.SelectedFile = i;
+  // A file named on the command line is selected on the page that holds it.
+  if (const uint16_t place = ShowPageOfSpriteFile(StartFileName); place != 0) Files.SelectedFile = place;
   Files.CurrentFileName = SpriteFileCount > 0 ? SpriteFileList[Files.SelectedFile] : std::string();
 }
 
@@ -80,23 +68,10 @@ void MainCycle() {
   for (;;) {
     if (RunFileMenu() == MenuChoice::Quit) Shutdown();
     EnterEditor();
-    RunEditor();
+    // Closing the window ends the program as QUIT does, once unsaved edits are
+    // saved or given up.
+    if (RunEditor() == EditorExit::Close) Shutdown();
   }
-}
-
-void CloseWindow() {
-  if (!HasUnsavedEdits()) Shutdown();
-  const std::string name = CurrentPlatform->OpenFileName();
-  switch (CurrentPlatform->AskBeforeClose(name)) {
-    case CloseChoice::Cancel: return;
-    case CloseChoice::Discard: Shutdown();
-    case CloseChoice::Save: break;
-  }
-  const SaveResult result = SaveSpriteFile(Files.CurrentFileName);
-  if (result.Ok()) Shutdown();
-  // The window stays open with every edit, as after a failed SAVE.
-  CurrentPlatform->ShowMessage((name.empty() ? std::string("The sprite file") : name) +
-                               " was not saved: " + SaveFailureText(result) + ". Nothing was closed.");
 }
 
 void Shutdown() {

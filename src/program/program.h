@@ -15,9 +15,6 @@ extern std::string StartFileName;
 [[noreturn]] void RunProgram(Platform& platform);
 void StartUp();
 [[noreturn]] void MainCycle();
-// The user closes the window: with unsaved edits asks first (save, discard or
-// carry on); a save that fails says why and the program goes on.
-void CloseWindow();
 // Fades out, restores the video mode found at start and ends with status 0.
 [[noreturn]] void Shutdown();
 void FadeOut();

@@ -14,6 +14,7 @@
 #include "screens/file_state.h"
 #include "screens/palette_commands.h"
 #include "screens/save_failure_box.h"
+#include "screens/window_requests.h"
 #include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
@@ -57,27 +58,31 @@ void ShowEditorView(const EditView& view) {
 // A bank and palette handed in by the backend (the page's imported sheet) replace
 // the editor's as one step, which Ctrl+Z undoes; SAVE saves it. Bytes that are no
 // whole sprite file are left alone.
-void TakeOfferedBank() {
-  std::vector<uint8_t> bytes;
-  if (!CurrentPlatform->TakeOfferedBank(&bytes)) return;
-  static DecodedSpriteFile decoded;
-  if (!DecodeSpriteFile(bytes.data(), bytes.size(), &decoded) || bytes.size() != SpriteFileSize) return;
-  BeginEditPress();
-  std::memcpy(Palette, decoded.Contents.Colours, sizeof Palette);
-  std::memcpy(SpriteBlock, decoded.Contents.Sprites, SpriteDataBytes);
-  EndEditPress();
-  ShowEditorView(EditView{Editor.CurrentRow, Editor.CurrentColumn, Editor.CurrentColour});
+void TakeOfferedBanks() {
+  for (std::vector<uint8_t> bytes; CurrentPlatform->TakeOfferedBank(&bytes);) {
+    static DecodedSpriteFile decoded;
+    if (bytes.size() != SpriteFileSize || !DecodeSpriteFile(bytes.data(), bytes.size(), &decoded)) continue;
+    BeginEditPress();
+    std::memcpy(Palette, decoded.Contents.Colours, sizeof Palette);
+    std::memcpy(SpriteBlock, decoded.Contents.Sprites, SpriteDataBytes);
+    EndEditPress();
+    ShowEditorView(EditView{Editor.CurrentRow, Editor.CurrentColumn, Editor.CurrentColour});
+  }
 }
 
-// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, and banks offered, taken while no button is down.
-void RunEditCommands() {
-  for (EditCommand command; (command = CurrentPlatform->TakeEditCommand()) != EditCommand::None;) {
-    if (command == EditCommand::TakeBank) {
-      TakeOfferedBank();
-      continue;
-    }
+// The editor's keys, taken while no button is down: Ctrl+Z undoes, Ctrl+Y and
+// Ctrl+Shift+Z redo, Ctrl+S saves as SAVE does, F1 shows the keys; other command
+// keys do nothing here.
+void RunCommandKeys() {
+  for (CommandKey key; (key = CurrentPlatform->TakeCommandKey()).Name != CommandKeyName::None;) {
+    if (key.Name == CommandKeyName::Function && key.Which == 1 && !key.Ctrl) ShowKeys();
+    if (key.Name != CommandKeyName::Letter) continue;
+    if (key.Which == 'S' && !key.Shift) SaveCurrentFile();
+    const bool undo = key.Which == 'Z' && !key.Shift;
+    const bool redo = (key.Which == 'Z' && key.Shift) || (key.Which == 'Y' && !key.Shift);
     EditView view;
-    if (command == EditCommand::Undo ? UndoEditStep(&view) : RedoEditStep(&view)) ShowEditorView(view);
+    if (undo && UndoEditStep(&view)) ShowEditorView(view);
+    if (redo && RedoEditStep(&view)) ShowEditorView(view);
   }
 }
 
@@ -85,17 +90,38 @@ void RunEditCommands() {
 void LeaveEditor() {
   FinishPress();
   ClearEditHistory();
-  CurrentPlatform->AcceptEditCommands(false);
+  CurrentPlatform->AcceptCommandKeys(false);
+  CurrentPlatform->AcceptBanks(false);
   Files.Editing = false;
 }
+// "MENU": with unsaved edits, once the button is up, asks whether to save them.
+// False to stay in the editor: Cancel, or a save that failed (its box shown).
+bool AgreeToLeaveEditor() {
+  if (!HasUnsavedEdits()) return true;
+  WaitRelease();
+  switch (AskBeforeMenu()) {
+    case Answer::Save: break;
+    case Answer::Discard: return true;
+    default: return false;
+  }
+  const SaveResult result = SaveSpriteFile(Files.CurrentFileName);
+  if (!result.Ok()) {
+    ShowSaveFailure(result);
+    return false;
+  }
+  RememberBankOnDisk();
+  return true;
+}
+
 }   // namespace
 
 std::string SpriteLabel(uint16_t row, uint16_t column) { return SpriteSlotLabel(row, column); }
 
-void RunEditor() {
+EditorExit RunEditor() {
   Files.Editing = true;
   ClearEditHistory();
-  CurrentPlatform->AcceptEditCommands(true);
+  CurrentPlatform->AcceptCommandKeys(true);
+  CurrentPlatform->AcceptBanks(true);
   ShowFileState();
   ShowCurrentSprite();   // also waits for the release of the click that chose the editor
   for (;;) {
@@ -107,7 +133,18 @@ void RunEditor() {
     const uint16_t region = EditorHitTest(x, y);
     if (MouseState.Buttons == 0) {
       FinishPress();
-      RunEditCommands();
+      TakeOfferedBanks();
+      RunCommandKeys();
+      HandBankWhenAsked();
+      // The menu lists the folder afresh when it is entered; a file picked outside
+      // is for the menu to show, not for the editor.
+      CurrentPlatform->TakeFolderChange();
+      std::string picked;
+      CurrentPlatform->TakeOpenRequest(&picked);
+      if (CurrentPlatform->TakeCloseRequest() && AgreeToClose()) {
+        LeaveEditor();
+        return EditorExit::Close;
+      }
       continue;
     }
     // Any button counts. A command runs at every change seen while a button is
@@ -126,9 +163,10 @@ void RunEditor() {
       case RegionIntPlus:
       case RegionIntMinus: AdjustColour(region); break;
       case RegionCopy: CopyColour(); break;
-      case RegionMenu:   // unsaved edits are dropped, the menu reloads the file
+      case RegionMenu:   // the menu reloads the file: unsaved edits are saved or dropped first
+        if (!AgreeToLeaveEditor()) break;
         LeaveEditor();
-        return;
+        return EditorExit::Menu;
       case RegionClear: ClearSprite(); break;
       case RegionToClipboard: CopySpriteToClipboard(); break;
       case RegionFromClipboard: CopyClipboardToSprite(); break;

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
-void RunEditor();
+// How the editor was left: "MENU", or closing the window (agreed to).
+enum class EditorExit { Menu, Close };
+// Runs the editor until "MENU" or until the window is closed.
+EditorExit RunEditor();
 void PaintCell();
 void ClearSprite();
 void CopySpriteToClipboard();

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "display/image_block.h"
@@ -14,6 +16,7 @@
 #include "pointer/pointer.h"
 #include "screens/file_state.h"
 #include "screens/name_box.h"
+#include "screens/window_requests.h"
 #include "sprites/catalogue.h"
 #include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
@@ -86,10 +89,22 @@ void LoadShownFile() {
   DrawMenu();
 }
 
+enum class NewFileStart { Started, Back, Closed };
+
 // Turns the loaded bank into a new file: colours 0..15 of a new file, the rest of
-// the palette kept, and all 42 sprites blank.
-void StartNewFile() {
-  EnterFileName();
+// the palette kept, and all 42 sprites blank. Nothing changes, and the menu is
+// shown again, when no name was typed or the user keeps an existing file of that
+// name; nor when the window was closed while the name was typed.
+NewFileStart StartNewFile() {
+  const std::string kept = Files.CurrentFileName;
+  // The box reads the keyboard: every key is typed, none is a command.
+  CurrentPlatform->AcceptCommandKeys(false);
+  if (!EnterFileName()) return NewFileStart::Closed;
+  if (Files.CurrentFileName.empty() ||
+      (SpriteFileExists(Files.CurrentFileName) && !AgreeToReplace(Files.CurrentFileName))) {
+    Files.CurrentFileName = kept;
+    return NewFileStart::Back;
+  }
   // The new bank has no file behind it until it is saved.
   ForgetBankOnDisk();
   std::memcpy(Palette, DefaultPalette, 16 * sizeof(PaletteEntry));
@@ -100,6 +115,47 @@ void StartNewFile() {
   // The cleared screen's top-left corner is a blank 20x23 sprite.
   for (uint16_t r = 1; r <= 7; ++r)
     for (uint16_t c = 1; c <= RowCount[r]; ++c) GetImage(0, 0, 19, 22, SpriteBank[r][c]);
+  return NewFileStart::Started;
+}
+
+// Folders whose unlisted files the user has been told of in this run.
+std::set<std::string> FoldersTold;
+
+// Names, once per folder and run, the files that look like sprite files but that
+// the menu does not list, with why and what to do.
+void TellWhatIsNotListed() {
+  if (UnlistedFiles.empty()) return;
+  std::error_code error;
+  const std::string folder = std::filesystem::current_path(error).string();
+  if (!FoldersTold.insert(folder).second) return;
+  std::string text = "These files of the folder are not on the menu:\n";
+  for (const std::string& line : UnlistedFiles) text += "  " + line + "\n";
+  text +=
+      "To list one, rename it to at most 8 letters or digits and .GRF (for example HEROES2.GRF), "
+      "or make it readable and writable.";
+  CurrentPlatform->ShowMessage(text);
+}
+
+// The menu's keys: F1 shows the keys; Page Down and Page Up (the mouse wheel too)
+// show the next and the previous 12 files, with the loaded file highlighted when it
+// is among them and no line otherwise.
+void RunMenuKeys(uint16_t loadedFile, uint16_t loadedPage) {
+  for (CommandKey key; (key = CurrentPlatform->TakeCommandKey()).Name != CommandKeyName::None;) {
+    if (key.Name == CommandKeyName::Function && key.Which == 1 && !key.Ctrl) ShowKeys();
+    if (key.Name != CommandKeyName::PageDown && key.Name != CommandKeyName::PageUp) continue;
+    const uint16_t before = SpriteFilePage;
+    if (key.Name == CommandKeyName::PageDown) ShowSpriteFilePage(static_cast<uint16_t>(SpriteFilePage + 1));
+    if (key.Name == CommandKeyName::PageUp && SpriteFilePage > 0)
+      ShowSpriteFilePage(static_cast<uint16_t>(SpriteFilePage - 1));
+    if (SpriteFilePage == before) continue;
+    Files.SelectedFile = SpriteFilePage == loadedPage ? loadedFile : 0;
+    ListOffset = 0;
+    ScrollToFile(Files.SelectedFile);
+    // The list box afresh, drawn as for a list of this many names.
+    Bar(23, 23, 87, 112, 3);
+    DrawFileList(Files.SelectedFile);
+    ShowFileState();
+  }
 }
 
 }   // namespace
@@ -167,27 +223,13 @@ void DrawBankPreview() {
 
 namespace {
 
-// Waits for the mouse to change, as WaitMouseChange does, or for the folder to be
-// changed from outside the program: false for the folder.
-bool WaitMouseOrFolderChange() {
-  ReadMouse();
-  const MouseReading before = MouseState;
-  for (;;) {
-    ReadMouse();
-    // The read takes the input that waits, a note of a changed folder among it.
-    if (CurrentPlatform->TakeFolderChange()) return false;
-    if (MouseState.X != before.X || MouseState.Y != before.Y || MouseState.Buttons != before.Buttons) return true;
-    CurrentPlatform->WaitForInput();
-  }
-}
-
 // One showing of the menu, until a choice (true) or until the folder changes (false).
 bool ShowFileMenu(MenuChoice* choice) {
   ScanSpriteFiles();
   // The menu works on the file on disk: find the current name again (the last
   // match counts) and load it afresh, dropping what was not saved.
-  for (uint16_t i = 1; i <= SpriteFileCount; ++i)
-    if (SpriteFileList[i] == Files.CurrentFileName) Files.SelectedFile = i;
+  // (on the page that holds it)
+  if (const uint16_t place = ShowPageOfSpriteFile(Files.CurrentFileName); place != 0) Files.SelectedFile = place;
   SetRegion(MenuList, 23, 23, 87, 112);
   SetRegion(MenuEdit, 23, 125, 87, 145);
   SetRegion(MenuQuit, 23, 155, 87, 175);
@@ -200,8 +242,16 @@ bool ShowFileMenu(MenuChoice* choice) {
   DrawBankPreview();
   DrawMenu();
   ShowPointer();
+  TellWhatIsNotListed();
+  CurrentPlatform->AcceptCommandKeys(true);
   uint16_t shownFile = Files.SelectedFile;
   uint16_t loadedFile = Files.SelectedFile;
+  uint16_t loadedPage = SpriteFilePage;
+  // Leaving, the menu keeps the page of the loaded file.
+  auto keepLoadedFile = [&] {
+    Files.SelectedFile = loadedFile;
+    ShowSpriteFilePage(loadedPage);
+  };
   ListOffset = 0;
   ScrollToFile(Files.SelectedFile);
   uint16_t shownOffset = ListOffset;
@@ -219,10 +269,33 @@ bool ShowFileMenu(MenuChoice* choice) {
     uint16_t x = 0, y = 0;
     bool moved = false;
     do {
-      if (!WaitMouseOrFolderChange()) {
+      WaitMouseChange();
+      if (CurrentPlatform->TakeCloseRequest() && AgreeToClose()) {
+        *choice = MenuChoice::Quit;
+        return true;
+      }
+      if (CurrentPlatform->TakeFolderChange()) {
         // The menu is shown afresh on the new list, with the loaded file kept.
-        Files.SelectedFile = loadedFile;
+        keepLoadedFile();
         return false;
+      }
+      RunMenuKeys(loadedFile, loadedPage);
+      HandBankWhenAsked();
+      // A file picked outside (the page's side list) is loaded as a click on its
+      // name would, on the page that holds it.
+      std::string picked;
+      if (CurrentPlatform->TakeOpenRequest(&picked)) {
+        if (const uint16_t place = ShowPageOfSpriteFile(picked); place != 0) {
+          Files.SelectedFile = loadedFile = place;
+          loadedPage = SpriteFilePage;
+          Files.CurrentFileName = picked;
+          ListOffset = 0;
+          ScrollToFile(place);
+          LoadShownFile();
+          shownFile = Files.SelectedFile;
+          shownOffset = ListOffset;
+          DrawFileList(Files.SelectedFile);
+        }
       }
       ReadMouse();
       x = MouseScreenX();
@@ -235,8 +308,10 @@ bool ShowFileMenu(MenuChoice* choice) {
     // The hover needs no button: it moves the highlight, not the loaded file.
     HoverList(x, y, moved);
 
-    if (region == MenuList && ButtonDown()) {
+    // With no line highlighted on this page, a click in the box loads nothing.
+    if (region == MenuList && ButtonDown() && Files.SelectedFile != 0) {
       loadedFile = Files.SelectedFile;
+      loadedPage = SpriteFilePage;
       Files.CurrentFileName = SpriteFileList[Files.SelectedFile];
       LoadShownFile();
       DrawFileList(Files.SelectedFile);
@@ -252,10 +327,25 @@ bool ShowFileMenu(MenuChoice* choice) {
     *choice = MenuChoice::Quit;
     return true;
   }
-  if (region == MenuNewFile) StartNewFile();
+  CurrentPlatform->AcceptCommandKeys(false);
+  // A bank in the editor always has a name to save under: EDIT with none asks for one.
+  if (region == MenuNewFile || (region == MenuEdit && Files.CurrentFileName.empty())) {
+    switch (StartNewFile()) {
+      case NewFileStart::Started: break;
+      case NewFileStart::Back:
+        // The menu comes back as it was, the loaded file kept.
+        keepLoadedFile();
+        return false;
+      case NewFileStart::Closed:
+        // Closed while the name box was open: nothing is unsaved on the menu.
+        CurrentPlatform->TakeCloseRequest();
+        *choice = MenuChoice::Quit;
+        return true;
+    }
+  }
   // A highlight moved by hovering is forgotten: the menu comes back to the file
   // that was loaded.
-  Files.SelectedFile = loadedFile;
+  keepLoadedFile();
   *choice = MenuChoice::Edit;
   return true;
 }

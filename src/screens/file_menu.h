@@ -22,7 +22,7 @@ extern HitRect MenuRegions[10];           // 1..9, see MenuRegion
 extern const char* const SpeedNames[6];   // 1..5
 
 // What the user chose on the menu: to edit (the loaded file, or a new one named in
-// the NEW FILE box), or to quit.
+// the NEW FILE box), or to quit ("QUIT", or closing the window).
 enum class MenuChoice { Edit, Quit };
 
 // Scans the folder, loads the current file and runs the menu until a choice.

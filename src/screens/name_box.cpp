@@ -19,16 +19,21 @@ constexpr size_t MaxNameLength = 8;
 
 bool IsNameCharacter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+// Stands for a close of the window asked for while the box waits for a key.
+constexpr uint8_t KeyClosing = 0;
+
 // Reads keys until one that the box acts on, upper-cased. Everything else is
 // dropped without a trace, the line is not even redrawn.
 uint8_t ReadAcceptedKey() {
   for (;;) {
     uint8_t c = CurrentPlatform->ReadKey();
+    if (CurrentPlatform->ClosePending()) return KeyClosing;
     if (c == 0) {
       // An extended key comes as 0 and then its scan code. The scan code is not a
       // character the user typed: without dropping it too, the cursor keys would
       // type H, K, M and P and F7..F10 would type A..D.
       CurrentPlatform->ReadKey();
+      if (CurrentPlatform->ClosePending()) return KeyClosing;
       continue;
     }
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
@@ -40,7 +45,7 @@ uint8_t ReadAcceptedKey() {
 
 }   // namespace
 
-void EnterFileName() {
+bool EnterFileName() {
   Bar(100, 90, 220, 115, 1);
   FrameRect(100, 90, 220, 115, 2);
   SetTextColours(2, 1);
@@ -53,6 +58,7 @@ void EnterFileName() {
     // cursor stood before a Backspace.
     DrawText(124, 102, name + "_ ");
     const uint8_t key = ReadAcceptedKey();
+    if (key == KeyClosing) return false;
     // Esc closes the box just as Enter does; there is no way back from NEW FILE.
     if (key == KeyEnter || key == KeyEsc) break;
     if (IsNameCharacter(key)) {
@@ -62,4 +68,5 @@ void EnterFileName() {
     }
   }
   Files.CurrentFileName = name;
+  return true;
 }

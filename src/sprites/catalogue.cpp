@@ -2,6 +2,7 @@
 
 #include "sprites/catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <set>
@@ -12,6 +13,9 @@
 
 std::string SpriteFileList[MaxSpriteFiles + 1];
 uint16_t SpriteFileCount = 0;
+std::vector<std::string> AllSpriteFiles;
+std::vector<std::string> UnlistedFiles;
+uint16_t SpriteFilePage = 0;
 
 namespace {
 
@@ -38,38 +42,31 @@ bool IsCandidateName(const std::string& name, std::string* base) {
   return true;
 }
 
-// What the last scan left out, said once on stderr while it stays the same.
-std::string LastNotice;
-
-void SayWhatWasLeftOut(const std::vector<std::string>& sameName, const std::vector<std::string>& beyond) {
-  std::string notice;
-  for (const std::string& line : sameName) notice += line;
-  if (!beyond.empty()) {
-    notice += "grfedit: the menu lists " + std::to_string(MaxSpriteFiles) + " sprite files; not listed:";
-    for (const std::string& name : beyond) notice += " " + name;
-    notice += "\n";
-  }
-  if (notice == LastNotice) return;
-  LastNotice = notice;
-  std::fputs(notice.c_str(), stderr);
+// A name that ends in .GRF (any case) but is no candidate: the menu cannot show it.
+bool LooksLikeSpriteFileName(const std::string& name) {
+  return name.size() > 4 && Capitals(name.substr(name.size() - 4)) == ".GRF";
 }
 
 uint8_t FileStart[SpriteFileSize];
 
 // A listed file must load whole: it opens for reading and writing, holds at least
-// the 21031 bytes of the layout, and begins with the signature. A file that fails
-// any of these is left out quietly; none of them ends the program.
-bool PassesSpriteTest(const std::string& base) {
+// the 21031 bytes of the layout, and begins with the signature. Returns why a file
+// fails ("" when it passes); none of them ends the program.
+std::string SpriteTestFailure(const std::string& base, const std::string& extension) {
+  SetSpriteFileExtension(base, extension);
   FileHandle handle;
-  if (OpenFile(GrfFileName(base), &handle) != FileOk) return false;
+  if (OpenFile(GrfFileName(base), &handle) != FileOk)
+    return "cannot be opened for reading and writing (read-only, or not yours)";
   size_t got = 0;
   int result = ReadFile(handle, FileStart, SpriteFileSize, &got);
   CloseFile(handle);   // only read from: a failed close changes nothing
-  if (result != FileOk || got != SpriteFileSize) return false;
+  const char* const notSprite = "not a sprite file (21031 bytes starting with VASKSPR)";
+  if (result != FileOk) return "cannot be read";
+  if (got != SpriteFileSize) return notSprite;
   for (int i = 0; i < SignatureBytes; i++) {
-    if (FileStart[i] != static_cast<uint8_t>(SpriteSignature[i])) return false;
+    if (FileStart[i] != static_cast<uint8_t>(SpriteSignature[i])) return notSprite;
   }
-  return true;
+  return "";
 }
 
 }   // namespace
@@ -77,48 +74,65 @@ bool PassesSpriteTest(const std::string& base) {
 bool IsSpriteFileName(const std::string& name, std::string* base) { return IsCandidateName(name, base); }
 
 void ScanSpriteFiles() {
-  SpriteFileCount = 0;
+  AllSpriteFiles.clear();
+  UnlistedFiles.clear();
   // A failed search ends the search; the names found until then stand.
   std::vector<std::string> names;
   SearchFiles(&names);
   // The list shows names in capitals, as DOS did: of two names that differ only in
   // letter case, the first in name order is listed and the other is said on stderr.
   std::set<std::string> shown;
-  std::vector<std::string> sameName, beyond;
   for (const std::string& name : names) {
     std::string base;
-    if (!IsCandidateName(name, &base)) continue;
+    if (!IsCandidateName(name, &base)) {
+      if (LooksLikeSpriteFileName(name))
+        UnlistedFiles.push_back(
+            name +
+            ": the name before .GRF is longer than 8 characters or holds blanks or characters the menu cannot show");
+      continue;
+    }
     if (!shown.insert(Capitals(name)).second) {
-      sameName.push_back("grfedit: " + name +
-                         " is not listed: its name differs from another sprite file's only in letter case\n");
+      UnlistedFiles.push_back(name + ": its name differs from another sprite file's only in letter case");
       continue;
     }
-    // Candidates after the twelfth are not recorded (stderr names them), and one
-    // does not move up when an earlier candidate fails its test below.
-    if (SpriteFileCount < MaxSpriteFiles) {
-      SpriteFileCount++;
-      SpriteFileList[SpriteFileCount] = base;
-      SetSpriteFileExtension(base, name.substr(base.size()));
-    } else {
-      beyond.push_back(name);
+    const std::string failure = SpriteTestFailure(base, name.substr(base.size()));
+    if (!failure.empty()) {
+      UnlistedFiles.push_back(name + ": " + failure);
+      continue;
     }
+    AllSpriteFiles.push_back(base);
   }
-  SayWhatWasLeftOut(sameName, beyond);
-  if (SpriteFileCount == 0) return;
+  ShowSpriteFilePage(SpriteFilePage);
+}
 
-  // A failed entry is marked with a first character 0, which no file name holds.
-  for (int i = 1; i <= SpriteFileCount; i++) {
-    if (!PassesSpriteTest(SpriteFileList[i])) SpriteFileList[i][0] = '\0';
-  }
-  // Marked entries are removed and the rest keep their order; the places freed at
-  // the top keep what they held.
-  int i = 1;
-  while (i <= SpriteFileCount) {
-    if (SpriteFileList[i][0] != '\0') {
-      i++;
-      continue;
-    }
-    for (int j = i; j < SpriteFileCount; j++) SpriteFileList[j] = SpriteFileList[j + 1];
-    SpriteFileCount--;
-  }
+uint16_t SpriteFilePageCount() {
+  return static_cast<uint16_t>((AllSpriteFiles.size() + MaxSpriteFiles - 1) / MaxSpriteFiles);
+}
+
+void ShowSpriteFilePage(uint16_t page) {
+  const uint16_t pages = SpriteFilePageCount();
+  SpriteFilePage = pages == 0 ? 0 : std::min<uint16_t>(page, static_cast<uint16_t>(pages - 1));
+  // Entries above the count keep what they held, as they always did.
+  const size_t first = static_cast<size_t>(SpriteFilePage) * MaxSpriteFiles;
+  SpriteFileCount = static_cast<uint16_t>(std::min<size_t>(MaxSpriteFiles, AllSpriteFiles.size() - first));
+  for (uint16_t i = 1; i <= SpriteFileCount; ++i) SpriteFileList[i] = AllSpriteFiles[first + i - 1];
+}
+
+uint16_t ShowPageOfSpriteFile(const std::string& base) {
+  // The last match counts, as the menu's search of its list always did.
+  size_t found = AllSpriteFiles.size();
+  for (size_t i = 0; i < AllSpriteFiles.size(); ++i)
+    if (AllSpriteFiles[i] == base) found = i;
+  if (found == AllSpriteFiles.size()) return 0;
+  ShowSpriteFilePage(static_cast<uint16_t>(found / MaxSpriteFiles));
+  return static_cast<uint16_t>(found % MaxSpriteFiles + 1);
+}
+
+bool SpriteFileExists(const std::string& base) {
+  std::vector<std::string> names;
+  SearchFiles(&names);
+  const std::string wanted = Capitals(base + ".GRF");
+  for (const std::string& name : names)
+    if (Capitals(name) == wanted) return true;
+  return false;
 }

@@ -85,4 +85,35 @@ TEST(KeyTable, APressWithItsCharacterTypesOnlyPlainPrintableCharacters) {
   ExpectCases(cases, std::size(cases), true);
 }
 
+TEST(KeyTable, CommandKeysAreCtrlLettersFunctionAndPageKeys) {
+  struct CommandCase {
+    const char* What;
+    int Key, Modifiers;
+    CommandKeyName Name;
+    uint8_t Which;
+  };
+  const CommandCase cases[] = {
+      {"ctrl+s", HostKeyA + 18, HostModCtrl, CommandKeyName::Letter, 'S'},
+      {"ctrl+shift+z", HostKeyZ, HostModCtrl | HostModShift, CommandKeyName::Letter, 'Z'},
+      {"s alone is text", HostKeyA + 18, 0, CommandKeyName::None, 0},
+      {"ctrl+alt+s is not one", HostKeyA + 18, HostModCtrl | HostModLeftAlt, CommandKeyName::None, 0},
+      {"f1", HostKeyF1, 0, CommandKeyName::Function, 1},
+      {"ctrl+f5", HostKeyF1 + 4, HostModCtrl, CommandKeyName::Function, 5},
+      {"f12", HostKeyF12, 0, CommandKeyName::Function, 12},
+      {"page up", HostKeyPageUp, 0, CommandKeyName::PageUp, 0},
+      {"page down", HostKeyPageDown, 0, CommandKeyName::PageDown, 0},
+      {"home is not one", HostKeyInsert + 1, 0, CommandKeyName::None, 0},
+      {"ctrl+1 is not one", HostKeyDigit1, HostModCtrl, CommandKeyName::None, 0},
+      {"no key", -1, HostModCtrl, CommandKeyName::None, 0},
+  };
+  for (const CommandCase& c : cases) {
+    const CommandKey key = HostCommandKey(c.Key, c.Modifiers);
+    EXPECT_EQ(key.Name, c.Name) << c.What;
+    if (c.Name == CommandKeyName::None) continue;
+    EXPECT_EQ(key.Which, c.Which) << c.What;
+    EXPECT_EQ(key.Ctrl, (c.Modifiers & HostModCtrl) != 0) << c.What;
+    EXPECT_EQ(key.Shift, (c.Modifiers & HostModShift) != 0) << c.What;
+  }
+}
+
 }   // namespace

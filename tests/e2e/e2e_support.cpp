@@ -46,7 +46,9 @@ std::map<std::string, std::vector<uint8_t>> FolderContents(const std::filesystem
   std::map<std::string, std::vector<uint8_t>> contents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     const std::string name = std::filesystem::relative(entry.path(), folder).string();
-    const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    // (.png or .PNG: the screenshot key writes SCREENnn.PNG)
+    const bool png = name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 ||
+                                         name.compare(name.size() - 4, 4, ".PNG") == 0);
     // Folders (and anything else not an ordinary file) count by name.
     contents[name] = png || !entry.is_regular_file() ? std::vector<uint8_t>() : ReadBytes(entry.path());
   }

@@ -170,8 +170,9 @@ TEST(EditorCommands, StepArrowsWalkTheBankWithItsLabelsAndStopAtTheEnds) {
 TEST(EditorCommands, MenuDropsUnsavedEditsAndTheNextVisitStartsAtTheFirstSlot) {
   e2e::TempFolder dir;
   SolidFile().Save(dir / "A.GRF");
-  const std::string script = EnterEditor + ClickColour(9) + Click(50, 50) + ClickButton(19) + ClickButton(11) +
-                             "wait 4\n" + EnterEditor + "mouse 150 190\n" + Dump("d");
+  // MENU asks about the unsaved edit; the answer drops it.
+  const std::string script = "answer discard\n" + EnterEditor + ClickColour(9) + Click(50, 50) + ClickButton(19) +
+                             ClickButton(11) + "wait 4\n" + EnterEditor + "mouse 150 190\n" + Dump("d");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump d = e2e::LoadDump(dir / "d");

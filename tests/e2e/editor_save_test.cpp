@@ -111,28 +111,6 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
   }
 }
 
-TEST(EditorSave, AnEmptyNameFromNewFileSavesNothing) {
-  e2e::TempFolder dir;
-  e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-  const std::string script = Click(50, 8) + "key enter\nwait 4\n" + ClickColour(9) + Click(10, 2) + ClickButton(17) +
-                             Dump("box") + Click(150, 150) + "mouse 150 150\n" + Dump("after");
-  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));
-  const e2e::ScreenDump after = e2e::LoadDump(dir / "after");
-  EXPECT_EQ(after.Colour(150, 100), 0) << "the new file's blank cell is back under the box";
-  // The painted cell survived the failed save.
-  EXPECT_EQ(after.Colour(10, 2), 9);
-  // No sprite file or backup appeared beside A.GRF (the dumps are ours).
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    const std::string name = entry.path().filename().string();
-    if (name != "box" && name != "after") {
-      EXPECT_EQ(name, "A.GRF");
-    }
-  }
-  EXPECT_TRUE(e2e::ReadBytes(dir / "A.GRF") == OriginalFile());
-}
-
 // A rename that fails at either step of putting the new file in place leaves both
 // names exactly as they were (the box says so); a probe that misses the file
 // still leaves it as the backup.
@@ -173,13 +151,16 @@ TEST(EditorSave, FailedRenamesLeaveBothNamesAndAMissedFileIsStillBackedUp) {
 
 // A folder whose only .GRF file fails the sprite test lists no file; the name
 // the catalogue struck out is no file name to save under.
-TEST(EditorSave, WithNoFileListedSaveSaysThereIsNoFileName) {
+// With no file listed EDIT asks for a name first; the name of a file that is there
+// but no sprite file asks before it would be replaced.
+TEST(EditorSave, WithNoFileListedEditAsksForANameAndKeepsAnUnlistedFile) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "X.GRF", {'h', 'i'});
-  const std::string script = EnterEditor + ClickButton(17) + Dump("box") + Click(150, 150);
+  const std::string script = "answer cancel\n" + EnterEditor + "type x\nkey enter\n" + ClickButton(17) + "title\n";
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), "NO FILE NAME"));
+  EXPECT_NE(run.Out.find("asked: X.GRF exists."), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("title: grfedit\n"), std::string::npos) << "back on the menu: " << run.Out;
   EXPECT_TRUE(e2e::ReadBytes(dir / "X.GRF") == (std::vector<uint8_t>{'h', 'i'}));
 }
 

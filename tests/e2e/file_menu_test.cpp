@@ -120,8 +120,11 @@ TEST(FileMenu, LeavingForgetsTheHoverAndComesBackToTheLoadedFile) {
   const std::string before = "click " + ListLine(2) + "\nmouse " + ListLine(3) + "\n";
   const ListCase cases[] = {
       {"EDIT", before + "click " + EditButton + "\n", 2, 2},
-      {"NEW FILE under a new name", before + "click " + NewFileButton + "\ntype newone\nkey enter\n", 2, 2},
-      {"NEW FILE under a listed name", before + "click " + NewFileButton + "\ntype d333\nkey enter\n", 4, 4},
+      // The new bank is not on disk: MENU asks, and the answer drops it.
+      {"NEW FILE under a new name", before + "click " + NewFileButton + "\ntype newone\nkey enter\nanswer discard\n", 2,
+       2},
+      {"NEW FILE under a listed name",
+       before + "answer replace\nclick " + NewFileButton + "\ntype d333\nkey enter\nanswer discard\n", 4, 4},
       {"EDIT with a button already down", before + "mouse 150 60\npress\nmouse " + EditButton + "\nrelease\n", 2, 2},
   };
   for (const ListCase& c : cases) {
@@ -139,8 +142,8 @@ TEST(FileMenu, NewFileSetsColoursZeroToFifteenAndKeepsTheRest) {
   MakeFiles(dir, 1);
   // The next menu cannot open the file again (the catalogue's open passes, the
   // load's fails), so it shows the palette that NEW FILE left.
-  const ScreenDump d =
-      RunAndDump(dir, "click " + NewFileButton + "\ntype newone\nfail open 2 1\nkey enter\n" + LeaveEditor + Park);
+  const ScreenDump d = RunAndDump(
+      dir, "click " + NewFileButton + "\ntype newone\nfail open 2 1\nkey enter\nanswer discard\n" + LeaveEditor + Park);
   const int newColours[16][3] = {{0, 32, 0},  {63, 63, 63}, {0, 0, 0},   {63, 0, 0}, {0, 63, 0}, {0, 0, 63},
                                  {63, 63, 0}, {63, 0, 63},  {0, 63, 63}, {0, 0, 0},  {0, 0, 0},  {0, 0, 0},
                                  {0, 0, 0},   {0, 0, 0},    {0, 0, 0},   {0, 0, 0}};
@@ -240,6 +243,58 @@ TEST(FileMenu, LongListsScrollSoThatEveryNameCanBeLoaded) {
         e2e::SameColours(d, e2e::SeededMenu(c.LoadedSeed, Slice(NamesFor(c.Count), c.Offset, shown), c.Highlight - 1)));
     EXPECT_TRUE(e2e::ShowsColoursOf(d, c.LoadedSeed));
   }
+}
+
+}   // namespace
+
+namespace {
+
+// The lines the runner printed for `title`, in order.
+std::vector<std::string> Titles(const std::string& out) {
+  std::vector<std::string> titles;
+  for (size_t at = 0; (at = out.find("title: ", at)) != std::string::npos;) {
+    const size_t end = out.find('\n', at);
+    titles.push_back(out.substr(at + 7, end - at - 7));
+    at = end;
+  }
+  return titles;
+}
+
+// More than 12 files: Page Down and Page Up show the next and the previous 12 in
+// name order, drawn as a list of that many; the title tells which.
+TEST(FileMenu, MoreThanTwelveFilesArePagedByTwelve) {
+  e2e::TempFolder dir;
+  MakeFiles(dir, 16);
+  const std::vector<std::string> names = NamesFor(16);
+  const std::string park = "mouse 300 190\n";
+  const e2e::ScriptRun run = e2e::RunScript(
+      dir.Path(), park + "title\nkey pagedown\ntitle\ndump p2\nkey pagedown\ntitle\nkey pageup\ntitle\ndump p1\n" +
+                      "key pagedown\nclick " + ListLine(2) + "\n" + park + "title\ndump loaded\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string first = "A.GRF \u2014 grfedit \u2014 files ", second = "N33333.GRF \u2014 grfedit \u2014 files ";
+  EXPECT_EQ(Titles(run.Out),
+            (std::vector<std::string>{first + "1\u201312 of 16", first + "13\u201316 of 16", first + "13\u201316 of 16",
+                                      first + "1\u201312 of 16", second + "13\u201316 of 16"}));
+  // Page 2 without a highlight (the loaded file is on page 1); the list box's
+  // lines below the fourth are the box's own colour.
+  EXPECT_TRUE(e2e::SameColours(e2e::LoadDump(dir / "p2"), e2e::SeededMenu(1, Slice(names, 12, 4), -1)));
+  EXPECT_TRUE(e2e::SameColours(e2e::LoadDump(dir / "p1"), e2e::SeededMenu(1, Slice(names, 0, 10), 0)));
+  const ScreenDump loaded = e2e::LoadDump(dir / "loaded");
+  EXPECT_TRUE(e2e::SameColours(loaded, e2e::SeededMenu(14, Slice(names, 12, 4), 1)));
+  EXPECT_TRUE(e2e::ShowsColoursOf(loaded, 14));
+}
+
+// A file named on the command line opens on the page that holds it, selected and loaded.
+TEST(FileMenu, ACommandLineFileOnPageTwoOpensThere) {
+  e2e::TempFolder dir;
+  MakeFiles(dir, 16);
+  const std::vector<std::string> names = NamesFor(16);
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), "mouse 300 190\ntitle\ndump d\n", "P5555555.GRF");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Titles(run.Out), std::vector<std::string>{"P5555555.GRF \u2014 grfedit \u2014 files 13\u201316 of 16"});
+  const ScreenDump d = e2e::LoadDump(dir / "d");
+  EXPECT_TRUE(e2e::SameColours(d, e2e::SeededMenu(16, Slice(names, 12, 4), 3)));
+  EXPECT_TRUE(e2e::ShowsColoursOf(d, 16));
 }
 
 }   // namespace

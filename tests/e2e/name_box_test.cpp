@@ -85,8 +85,11 @@ TEST(NameBox, HandsTheTypedNameToNewFile) {
     // The editor's MENU button lies at (296, 12); on the menu that point is in no
     // region, so the click only leaves the editor when there is one.
     const e2e::ScriptRun run =
-        e2e::RunScript(dir.Path(), "click 50 " + std::to_string(24 + 9 * 5 + 4) + "\n" + OpenBox + c.Keys +
-                                       "click 296 12\nmouse 300 182\ndump d.bin\n");
+        e2e::RunScript(dir.Path(), "click 50 " + std::to_string(24 + 9 * 5 + 4) + "\n" +
+                                       // A listed name asks before its file is replaced; MENU asks
+                                       // before the new bank, never saved, is dropped.
+                                       (c.Line != 6 ? "answer replace\n" : "") + OpenBox + c.Keys +
+                                       "answer discard\nclick 296 12\nmouse 300 182\ndump d.bin\n");
     ASSERT_EQ(run.Status, 0) << run.Err;
     const e2e::ScreenDump d = e2e::LoadDump(dir / "d.bin");
     EXPECT_TRUE(e2e::SameColours(d, e2e::SeededMenu(c.Line, Names, c.Line - 1)));

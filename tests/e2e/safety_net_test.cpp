@@ -62,7 +62,8 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 TEST(SafetyNet, NewFileUnderAnExistingNameSavedTwiceKeepsTheOriginalAsBackup) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), NewFile + "type a\nkey enter\n" + Save + Save + Save);
+  const e2e::ScriptRun run =
+      e2e::RunScript(dir.Path(), "answer replace\n" + NewFile + "type a\nkey enter\n" + Save + Save + Save);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::vector<uint8_t> blank = e2e::ReadBytes(dir / "A.GRF");
   ASSERT_EQ(blank.size(), 21031u);
@@ -89,8 +90,8 @@ TEST(SafetyNet, TitleNamesTheFileAndMarksUnsavedEdits) {
   const std::string script = "title\n" + EnterEditor + "title\n" + ClickColour(9) + "title\n" + Cell(2, 2) +
                              "title\nkey ctrl+z\ntitle\nkey ctrl+y\ntitle\n" + Save + "title\n" +
                              // HELL+ changes one of the 16 colours only.
-                             ClickButton(6) + "title\n" + ClickButton(7) + "title\n" + ClickButton(6) + LeaveEditor +
-                             "title\n";
+                             ClickButton(6) + "title\n" + ClickButton(7) + "title\n" + ClickButton(6) +
+                             "answer discard\n" + LeaveEditor + "title\n";
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string clean = "A.GRF \u2014 grfedit", dirty = "*A.GRF \u2014 grfedit";
@@ -116,7 +117,7 @@ TEST(SafetyNet, ClosingAsksOnlyWithUnsavedEditsAndAFailedSaveKeepsTheProgramRunn
       {"discard", edit + "close discard\n" + after, true, false, false},
       {"save", edit + "close save\n" + after, true, true, false},
       {"failed save, then save", edit + "fail create 101\nclose save\n" + after + "close save\n", true, true, true},
-      {"on the menu after MENU", edit + LeaveEditor + "close save\n" + after, false, false, false},
+      {"on the menu after MENU", edit + "answer discard\n" + LeaveEditor + "close save\n" + after, false, false, false},
   };
   for (const Case& c : cases) {
     e2e::TempFolder dir;
@@ -134,6 +135,21 @@ TEST(SafetyNet, ClosingAsksOnlyWithUnsavedEditsAndAFailedSaveKeepsTheProgramRunn
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
   const e2e::ScriptRun failed = e2e::RunScript(dir.Path(), edit + "fail create 101\nclose save\n");
   EXPECT_EQ(failed.Err, "grfedit: A.GRF was not saved: the disk is full. Nothing was closed.\n");
+}
+
+// A close is a request the editor takes when it next waits with no button down: a
+// press under way (painting across the grid) ends first, and what it painted is saved.
+TEST(SafetyNet, AClosePendingDuringAPressWaitsForItsEnd) {
+  e2e::TempFolder dir;
+  e2e::WriteBytes(dir / "A.GRF", OriginalFile());
+  const std::string script =
+      EnterEditor + ClickColour(9) + "mouse 13 5 1\nclose save\nmouse 21 5 1\nmouse 29 5 1\nrelease\n" + Park;
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(Contains(run.Out, "asked before closing A.GRF")) << run.Out;
+  std::vector<uint8_t> edited = OriginalFile();
+  for (int x = 1; x <= 3; ++x) edited[PixelOffset(0, x, 0)] = 9;
+  EXPECT_EQ(e2e::ReadBytes(dir / "A.GRF"), edited) << "the whole stroke is saved";
 }
 
 // --- 4. Undo and redo -------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// What the machine offers every backend around the screen: edit commands taken from
-// Ctrl keys only while accepted, the title that tells the file state, and a close
-// that the program may call off.
+// What the machine offers every backend around the screen: command keys taken only
+// while accepted, the title handed down by the program, and a close that waits as a
+// request until the program takes it.
 #include "machine/platform.h"
 
 #include <gtest/gtest.h>
@@ -13,90 +13,111 @@ namespace {
 
 class KeyPlatform : public TestPlatform {
  public:
+  using Platform::QueueCommandKey;
+  using Platform::RequestBank;
   using Platform::RequestClose;
-  using Platform::TakeCtrlKey;
   void FileStateChanged() override { ++Changes; }
   int Changes = 0;
 };
 
-TEST(PlatformEditCommands, CtrlZYAndShiftZAreCommandsOnlyWhileAccepted) {
-  KeyPlatform machine;
-  EXPECT_FALSE(machine.TakeCtrlKey('Z', false)) << "not accepted yet";
-  EXPECT_FALSE(machine.EditCommandPending());
-  machine.AcceptEditCommands(true);
-  EXPECT_TRUE(machine.TakeCtrlKey('Z', false));
-  EXPECT_TRUE(machine.TakeCtrlKey('Y', false));
-  EXPECT_TRUE(machine.TakeCtrlKey('Z', true));
-  EXPECT_FALSE(machine.TakeCtrlKey('Y', true)) << "Ctrl+Shift+Y is nothing";
-  EXPECT_FALSE(machine.TakeCtrlKey('A', false));
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::Undo);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::Redo);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::Redo);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::None);
-  // Commands still waiting when acceptance ends are dropped, not kept for later.
-  machine.TakeCtrlKey('Z', false);
-  machine.AcceptEditCommands(false);
-  EXPECT_FALSE(machine.EditCommandPending());
+CommandKey Ctrl(char letter) {
+  CommandKey key;
+  key.Name = CommandKeyName::Letter;
+  key.Which = static_cast<uint8_t>(letter);
+  key.Ctrl = true;
+  return key;
 }
 
-TEST(PlatformEditCommands, AnOfferedBankWaitsInLineWithTheKeysOnlyWhileAccepted) {
+CommandKey PageDown() {
+  CommandKey key;
+  key.Name = CommandKeyName::PageDown;
+  return key;
+}
+
+TEST(PlatformCommandKeys, AreQueuedInOrderOnlyWhileAccepted) {
+  KeyPlatform machine;
+  EXPECT_FALSE(machine.QueueCommandKey(Ctrl('Z'))) << "not accepted yet";
+  EXPECT_FALSE(machine.InputPending());
+  machine.AcceptCommandKeys(true);
+  EXPECT_FALSE(machine.QueueCommandKey(CommandKey{})) << "no key at all";
+  EXPECT_TRUE(machine.QueueCommandKey(Ctrl('Z')));
+  EXPECT_TRUE(machine.QueueCommandKey(PageDown()));
+  EXPECT_TRUE(machine.InputPending());
+  EXPECT_EQ(machine.TakeCommandKey(), Ctrl('Z'));
+  EXPECT_EQ(machine.TakeCommandKey(), PageDown());
+  EXPECT_EQ(machine.TakeCommandKey().Name, CommandKeyName::None);
+  // Keys still waiting when acceptance ends are dropped, not kept for later.
+  machine.QueueCommandKey(Ctrl('Z'));
+  machine.AcceptCommandKeys(false);
+  EXPECT_FALSE(machine.InputPending());
+  EXPECT_EQ(machine.TakeCommandKey().Name, CommandKeyName::None);
+}
+
+TEST(PlatformBank, AnOfferedBankWaitsInOrderOnlyWhileAccepted) {
   KeyPlatform machine;
   const std::vector<uint8_t> first(21031, 1), second(21031, 2);
   EXPECT_FALSE(machine.OfferBank(first)) << "not accepted yet";
-  machine.AcceptEditCommands(true);
+  EXPECT_FALSE(machine.InputPending());
+  machine.AcceptBanks(true);
   std::vector<uint8_t> taken;
   EXPECT_FALSE(machine.TakeOfferedBank(&taken));
   EXPECT_TRUE(machine.OfferBank(first));
-  machine.TakeCtrlKey('Z', false);
   EXPECT_TRUE(machine.OfferBank(second));
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::TakeBank);
+  EXPECT_TRUE(machine.InputPending()) << "a waiting bank ends the program's input waits";
   ASSERT_TRUE(machine.TakeOfferedBank(&taken));
   EXPECT_EQ(taken, first);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::Undo);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::TakeBank);
   ASSERT_TRUE(machine.TakeOfferedBank(&taken));
   EXPECT_EQ(taken, second);
-  // A bank still waiting when the editor closes is dropped with the commands.
+  EXPECT_FALSE(machine.InputPending());
+  // A bank still waiting when the editor stops accepting them is dropped.
   machine.OfferBank(first);
-  machine.AcceptEditCommands(false);
-  machine.AcceptEditCommands(true);
-  EXPECT_EQ(machine.TakeEditCommand(), EditCommand::None);
+  machine.AcceptBanks(false);
+  EXPECT_FALSE(machine.InputPending());
+  machine.AcceptBanks(true);
   EXPECT_FALSE(machine.TakeOfferedBank(&taken));
 }
 
-TEST(PlatformBank, TheHostReadsTheBankThroughWhatTheProgramHandedDown) {
+TEST(PlatformBank, AnAskForTheBankIsARequestTakenOnce) {
   KeyPlatform machine;
-  std::vector<uint8_t> bytes;
-  EXPECT_FALSE(machine.ReadBank(&bytes)) << "nothing handed down yet";
-  machine.SetBankReader([](std::vector<uint8_t>* out) { out->assign(3, 7); });
-  ASSERT_TRUE(machine.ReadBank(&bytes));
-  EXPECT_EQ(bytes, std::vector<uint8_t>(3, 7));
+  EXPECT_FALSE(machine.TakeBankRequest());
+  machine.RequestBank();
+  machine.RequestBank();
+  EXPECT_TRUE(machine.InputPending());
+  EXPECT_TRUE(machine.TakeBankRequest());
+  EXPECT_FALSE(machine.TakeBankRequest()) << "two asks before the program looked are one request";
+  EXPECT_FALSE(machine.InputPending());
 }
 
-TEST(PlatformTitle, NamesTheFileMarksUnsavedEditsAndTheCapture) {
+TEST(PlatformTitle, IsThePrograms) {
   KeyPlatform machine;
-  EXPECT_EQ(machine.Title(false), "grfedit");
-  machine.SetFileState("HEROES.GRF", false);
-  EXPECT_EQ(machine.Title(false), "HEROES.GRF \u2014 grfedit");
-  machine.SetFileState("HEROES.GRF", true);
-  EXPECT_EQ(machine.Title(false), "*HEROES.GRF \u2014 grfedit");
-  EXPECT_EQ(machine.Title(true), "*HEROES.GRF \u2014 grfedit \u2014 Ctrl+F10 releases the mouse");
-  EXPECT_EQ(machine.Title(true, "Esc"), "*HEROES.GRF \u2014 grfedit \u2014 Esc releases the mouse");
-  machine.SetFileState("HEROES.GRF", true);
-  EXPECT_EQ(machine.Changes, 2) << "only changes are passed on";
+  EXPECT_EQ(machine.Title(), "grfedit");
+  machine.SetTitle("*HEROES.GRF \u2014 grfedit", true);
+  EXPECT_EQ(machine.Title(), "*HEROES.GRF \u2014 grfedit");
+  EXPECT_TRUE(machine.HasUnsavedEdits());
+  machine.SetTitle("*HEROES.GRF \u2014 grfedit", true);
+  EXPECT_EQ(machine.Changes, 1) << "only changes are passed on";
 }
 
-int CloseCalls = 0;
-void CallOff() { ++CloseCalls; }
-
-TEST(PlatformClose, AnActionThatReturnsCallsTheCloseOff) {
+TEST(PlatformClose, IsARequestTakenOnce) {
   KeyPlatform machine;
-  machine.SetCloseAction(CallOff);
+  EXPECT_FALSE(machine.TakeCloseRequest());
   machine.RequestClose();
   machine.RequestClose();
-  EXPECT_EQ(CloseCalls, 2) << "each close asks again";
-  machine.SetCloseAction(nullptr);
-  EXPECT_THROW(machine.RequestClose(), ProgramExit);
+  EXPECT_TRUE(machine.ClosePending());
+  EXPECT_TRUE(machine.InputPending());
+  EXPECT_TRUE(machine.TakeCloseRequest());
+  EXPECT_FALSE(machine.TakeCloseRequest()) << "two closes before the program looked are one request";
+  EXPECT_FALSE(machine.InputPending());
+}
+
+TEST(PlatformQuestion, WithNoWayToAskTheUnaskedAnswerCounts) {
+  KeyPlatform machine;
+  Question question;
+  question.Answers[0] = Answer::Replace;
+  question.Answers[1] = Answer::Cancel;
+  question.AnswerCount = 2;
+  question.Unasked = Answer::Replace;
+  EXPECT_EQ(machine.Ask(question), Answer::Replace);
 }
 
 }   // namespace

@@ -22,6 +22,7 @@ namespace {
 class FolderMachine : public TestPlatform {
  public:
   void NoteChange() { NoteFolderChange(); }
+  void Pick(const std::string& base) { RequestOpen(base); }
 };
 
 // A sprite file whose every pixel is `pixel`.
@@ -38,7 +39,7 @@ void WriteSpriteFile(const char* name, uint8_t pixel) {
 }
 
 struct Step {
-  enum Kind { Mouse, AddFile, DeleteFile } What;
+  enum Kind { Mouse, AddFile, DeleteFile, PickF13 } What;
   uint16_t X = 0, Y = 0, Buttons = 0;
 };
 std::deque<Step> Steps;
@@ -52,6 +53,10 @@ void PlayNextStep(TestPlatform& machine) {
   if (s.What == Step::Mouse) {
     machine.DriverState().SetPosition(4 * s.X, s.Y);
     machine.DriverState().Buttons = s.Buttons;
+    return;
+  }
+  if (s.What == Step::PickF13) {
+    static_cast<FolderMachine&>(machine).Pick("F13");
     return;
   }
   if (s.What == Step::AddFile) WriteSpriteFile("B.GRF", 5);
@@ -99,6 +104,19 @@ TEST_F(FolderChangeTest, AFileDeletedFromOutsideLeavesTheList) {
   EXPECT_EQ(RunFileMenu(), MenuChoice::Edit);
   EXPECT_EQ(SpriteFileCount, 1);
   EXPECT_EQ(SpriteFileList[1], "B");
+}
+
+// A file picked outside the menu (the page's side list) is loaded on the page of 12
+// that holds it, as a click on its name would load it.
+TEST_F(FolderChangeTest, AFilePickedOutsideIsLoadedOnItsPage) {
+  for (int i = 1; i <= 13; ++i)
+    WriteSpriteFile(("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF").c_str(), 5);
+  Steps = {{Step::AddFile}, {Step::PickF13}, {Step::Mouse, 50, 135, 1}};
+  EXPECT_EQ(RunFileMenu(), MenuChoice::Edit);
+  EXPECT_EQ(Files.CurrentFileName, "F13");
+  EXPECT_EQ(SpriteFilePage, 1) << "A, B, F01..F10 on the first page";
+  EXPECT_EQ(Files.SelectedFile, 3) << "after F11 and F12";
+  EXPECT_EQ(SpriteBank[1][1][4], 5);
 }
 
 }   // namespace

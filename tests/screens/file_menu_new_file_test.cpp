@@ -115,7 +115,6 @@ TEST_F(NewFileTest, TheBoxHandsOnExactlyWhatANameCanHold) {
     const char* Name;
   };
   const Case cases[] = {
-      {"Enter alone", {13}, ""},
       {"Esc", {'x', 'y', 27}, "XY"},
       {"eight at most", {'a', '1', 'b', '2', 'c', '3', 'd', '4', 'e', '5', 13}, "A1B2C3D4"},
       {"backspace", {'a', 'b', 8, 8, 8, 'c', 13}, "C"},
@@ -128,6 +127,20 @@ TEST_F(NewFileTest, TheBoxHandsOnExactlyWhatANameCanHold) {
     EXPECT_EQ(Files.CurrentFileName, c.Name);
     EXPECT_TRUE(Machine.Keys.empty());
     Files.CurrentFileName = "A";
+  }
+}
+
+// No bank without a name: the box ended with no name typed changes nothing, and the
+// menu is shown again (where this test's mouse runs out).
+TEST_F(NewFileTest, NoNameTypedGoesBackToTheMenuWithTheFileKept) {
+  for (const uint8_t end : {uint8_t{13}, uint8_t{27}}) {
+    SCOPED_TRACE(end);
+    Files.CurrentFileName = "A";
+    PendingEvents = {{50, 28, 0}, {50, 8, 0}, {50, 8, 1}};
+    Machine.Keys = {'x', 8, end};
+    EXPECT_THROW(RunFileMenu(), ProgramExit) << "the menu waits again";
+    EXPECT_EQ(Files.CurrentFileName, "A");
+    EXPECT_EQ(SpriteBank[1][1][4], 9) << "A is still the loaded bank";
   }
 }
 

@@ -83,8 +83,6 @@ TEST_F(CatalogueTest, SecondOfThreeFailingLeavesFirstAndThird) {
   ScanSpriteFiles();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(SpriteFileCount, 2);
-  // The place freed at the top keeps what it held.
-  EXPECT_EQ(SpriteFileList[3], "C");
 }
 
 // Names that are never candidates: they neither appear nor use up one of the 12
@@ -155,9 +153,9 @@ TEST_F(CatalogueTest, ReadOnlyFileIsListedOnlyWhereItCanBeWritten) {
   }
 }
 
-TEST_F(CatalogueTest, OnlyTheFirstTwelveCandidatesAreTested) {
+TEST_F(CatalogueTest, EveryCandidateIsTestedAndTheRestFillThePage) {
   // 15 candidates; four of the first twelve fail, each in its own way. The three
-  // after the twelfth never move up.
+  // after the twelfth move up into the page of 12.
   std::vector<std::string> expected;
   for (int i = 1; i <= 15; i++) {
     const std::string base = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i);
@@ -168,25 +166,44 @@ TEST_F(CatalogueTest, OnlyTheFirstTwelveCandidatesAreTested) {
       case 8: WriteBytes(name, FileStartingWith("VASKSPR", 100)); break;
       default: WriteBytes(name, GoodFile()); break;
     }
-    if (i <= 12 && i != 2 && i != 5 && i != 8 && i != 11) expected.push_back(base);
+    if (i != 2 && i != 5 && i != 8 && i != 11) expected.push_back(base);
   }
   // The eleventh cannot be opened: opens 1..10 succeed first.
   InjectFileFailure(FileService::Open, ErrorAccessDenied, 10, 1);
   ScanSpriteFiles();
   EXPECT_EQ(Listed(), expected);
-  EXPECT_EQ(SpriteFileCount, 8);
+  EXPECT_EQ(SpriteFileCount, 11);
 }
 
-TEST_F(CatalogueTest, TwoFailuresAmongFifteenLeaveTen) {
-  for (int i = 1; i <= 15; i++) {
+TEST_F(CatalogueTest, MoreThanTwelveAreShownInPagesOfTwelveInNameOrder) {
+  // Written in reverse, listed in name order; F03 and F12 fail, 13 remain.
+  for (int i = 16; i >= 1; i--) {
     const std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF";
     WriteBytes(name, (i == 3 || i == 12) ? FileStartingWith("NOTVASK") : GoodFile());
   }
   ScanSpriteFiles();
-  EXPECT_EQ(SpriteFileCount, 10);
+  EXPECT_EQ(SpriteFilePageCount(), 2);
+  EXPECT_EQ(SpriteFilePage, 0);
+  EXPECT_EQ(SpriteFileCount, 12);
   EXPECT_EQ(SpriteFileList[1], "F01");
   EXPECT_EQ(SpriteFileList[3], "F04");
-  EXPECT_EQ(SpriteFileList[10], "F11");
+  EXPECT_EQ(SpriteFileList[12], "F14");
+  ShowSpriteFilePage(1);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"F15", "F16"}));
+  ShowSpriteFilePage(7);
+  EXPECT_EQ(SpriteFilePage, 1) << "no page past the last";
+  EXPECT_EQ(ShowPageOfSpriteFile("F02"), 2);
+  EXPECT_EQ(SpriteFilePage, 0);
+  EXPECT_EQ(ShowPageOfSpriteFile("F16"), 2);
+  EXPECT_EQ(SpriteFilePage, 1);
+  EXPECT_EQ(ShowPageOfSpriteFile("F03"), 0) << "not a sprite file";
+  EXPECT_EQ(SpriteFilePage, 1) << "the page stays";
+  // The folder shrinks to one page: the next scan shows its last page.
+  for (int i = 1; i <= 10; i++)
+    std::filesystem::remove("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF");
+  ScanSpriteFiles();
+  EXPECT_EQ(SpriteFilePage, 0);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"F11", "F13", "F14", "F15", "F16"}));
 }
 
 TEST_F(CatalogueTest, FailedSearchGivesAnEmptyList) {
@@ -218,36 +235,48 @@ TEST_F(CatalogueTest, SavedFileAppearsAtItsPlaceAfterTheNextScan) {
 
 // Unpack tools write DOS names in small letters or mixed case: the extension
 // counts in any case, each file keeps its own name, and of names that differ
-// only in case the first in name order is listed and stderr names the other.
+// only in case the first in name order is listed and the other is named as unlisted.
 TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndOneOfEachNameInCapitals) {
   for (const char* name : {"tiles.grf", "Ramp.Grf", "BASE.grf", "base.GRF", "Base.gRf", "ZED.GRF"})
     WriteBytes(name, GoodFile());
-  testing::internal::CaptureStderr();
   ScanSpriteFiles();
-  const std::string said = testing::internal::GetCapturedStderr();
   // Byte order: capitals before small letters.
   EXPECT_EQ(Listed(), (std::vector<std::string>{"BASE", "Ramp", "ZED", "tiles"}));
   EXPECT_EQ(GrfFileName("tiles"), "tiles.grf");
   EXPECT_EQ(GrfFileName("Ramp"), "Ramp.Grf");
   EXPECT_EQ(GrfFileName("BASE"), "BASE.grf");
   EXPECT_EQ(BakFileName("BASE"), "BASE.bak");
-  EXPECT_EQ(said,
-            "grfedit: Base.gRf is not listed: its name differs from another sprite file's only in letter case\n"
-            "grfedit: base.GRF is not listed: its name differs from another sprite file's only in letter case\n");
-  // The same scan again says nothing new.
-  testing::internal::CaptureStderr();
-  ScanSpriteFiles();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(UnlistedFiles,
+            (std::vector<std::string>{"Base.gRf: its name differs from another sprite file's only in letter case",
+                                      "base.GRF: its name differs from another sprite file's only in letter case"}));
 }
 
-TEST_F(CatalogueTest, FilesBeyondTheTwelfthAreNamedOnStderr) {
+// Files that look like sprite files but cannot be listed are named with the reason.
+TEST_F(CatalogueTest, UnlistedFilesAreNamedWithTheReason) {
+  WriteBytes("HEROES - Copy.GRF", GoodFile());
+  WriteBytes("heroes_v2.grf", GoodFile());
+  WriteBytes("SHORT.GRF", FileStartingWith("VASKSPR", 100));
+  WriteBytes("OTHER.GRF", FileStartingWith("XXXXXXX"));
+  WriteBytes("NOTES.TXT", GoodFile());
+  WriteBytes("GOOD.GRF", GoodFile());
+  ScanSpriteFiles();
+  EXPECT_EQ(Listed(), std::vector<std::string>{"GOOD"});
+  const std::string badName =
+      ": the name before .GRF is longer than 8 characters or holds blanks or characters the menu cannot show";
+  const std::string notSprite = ": not a sprite file (21031 bytes starting with VASKSPR)";
+  EXPECT_EQ(UnlistedFiles, (std::vector<std::string>{"HEROES - Copy.GRF" + badName, "OTHER.GRF" + notSprite,
+                                                     "SHORT.GRF" + notSprite, "heroes_v2.grf" + badName}));
+}
+
+TEST_F(CatalogueTest, FilesBeyondTheTwelfthAreListedOnTheNextPage) {
   for (int i = 1; i <= 14; i++)
     WriteBytes("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF", GoodFile());
   testing::internal::CaptureStderr();
   ScanSpriteFiles();
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(SpriteFileCount, 12);
-  EXPECT_EQ(said, "grfedit: the menu lists 12 sprite files; not listed: F13.GRF F14.GRF\n");
+  EXPECT_EQ(AllSpriteFiles.size(), 14u);
+  EXPECT_EQ(said, "") << "nothing is left out";
 }
 
 }   // namespace

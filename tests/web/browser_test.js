@@ -502,6 +502,39 @@ async function main() {
       assert.strictEqual(png.readUInt32BE(20), 200);
     });
 
+    await step('MENU with unsaved edits asks in the page: Cancel stays, Discard goes to the menu', async function () {
+      await page.waitForFunction(function () { return /^[A-Z0-9]{1,8}\.GRF \u2014 grfedit$/.test(document.title); },
+                                 { timeout: 5000 });
+      const name = (await page.title()).replace(/ \u2014 grfedit$/, '');
+      const before = await folderFile(page, name);
+      await clickAt(page, 60, 135);   // EDIT
+      await sleep(300);
+      await clickAt(page, 100, 120);   // a cell of the zoom grid
+      await waitForTitle(page, '*' + name + ' \u2014 grfedit');
+      async function answerMenu(answer) {
+        await clickAt(page, 296, 12);   // MENU
+        await page.waitForSelector('#question', { timeout: 5000 });
+        const text = await page.$eval('#question', function (q) { return q.textContent; });
+        assert.ok(text.includes(name + ' has unsaved changes. Save them before going back to the menu?'), text);
+        await page.click('#question button[data-answer="' + answer + '"]');
+        await page.waitForFunction(function () { return !document.getElementById('question'); });
+      }
+      await answerMenu('cancel');
+      await sleep(300);
+      await waitForTitle(page, '*' + name + ' \u2014 grfedit');
+      await answerMenu('discard');
+      await waitForTitle(page, name + ' \u2014 grfedit');
+      assert.ok((await folderFile(page, name)).equals(before), name + ' is as it was');
+    });
+
+    await step('a sprite file picked in the side list is loaded on the menu', async function () {
+      const name = (await page.title()).replace(/ \u2014 grfedit$/, '');
+      const other = (await listedFiles(page)).find(function (n) { return /\.GRF$/.test(n) && n !== name; });
+      assert.ok(other, 'another sprite file is listed');
+      await page.select('#files', other);
+      await waitForTitle(page, other + ' \u2014 grfedit');
+    });
+
     await step('QUIT ends on a clear page', async function () {
       await clickAt(page, 55, 165);   // QUIT
       await page.waitForFunction(function () { return document.body.dataset.state === 'ended'; }, { timeout: 10000 });

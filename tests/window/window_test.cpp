@@ -545,10 +545,13 @@ TEST_F(EditorWindowTest, EndsWhenTheDisplayGoesAway) {
   EXPECT_EQ(ExitStatus(), 1) << Slurp(OutputFile());
 }
 
-TEST_F(EditorWindowTest, PrintScreenSavesNumberedIndexedPngs) {
+TEST_F(EditorWindowTest, PrintScreenAndCtrlF5SaveNumberedIndexedPngs) {
   Xdotool({"mousemove", "--window", std::to_string(EditorWindow), "10", "10"});
-  for (const char* name : {"SCREEN00.PNG", "SCREEN01.PNG"}) {
-    Xdotool({"key", "Print"});
+  // Ctrl+F5 as well, for desktops that take PrintScreen for themselves.
+  const std::pair<const char*, const char*> shots[] = {
+      {"Print", "SCREEN00.PNG"}, {"Print", "SCREEN01.PNG"}, {"ctrl+F5", "SCREEN02.PNG"}};
+  for (const auto& [key, name] : shots) {
+    Xdotool({"key", key});
     const auto file = Folder.Path() / name;
     const auto deadline = Clock::now() + StartLimit;
     // file_size gives -1 (not 0) while the file does not exist yet.
@@ -705,6 +708,32 @@ TEST_F(EditingWindowTest, TitleTellsTheFileUnsavedEditsAndTheCaptureAndCtrlZUndo
   EXPECT_EQ(WaitForTitle(dirty), dirty) << "the mouse released";
 }
 
+TEST_F(EditingWindowTest, CtrlSSavesInTheEditor) {
+  EditAndPaintOneCell();
+  const std::string captured = " \u2014 Ctrl+F10 releases the mouse";
+  Xdotool({"key", "ctrl+s"});
+  EXPECT_EQ(WaitForTitle("A.GRF \u2014 grfedit" + captured), "A.GRF \u2014 grfedit" + captured);
+  std::vector<uint8_t> painted = Original;
+  painted[1543 + 4 + 20 * 5 + 5] = 3;
+  EXPECT_EQ(FileNow(), painted);
+  EXPECT_EQ(Slurp(Folder.Path() / "A.BAK"), std::string(Original.begin(), Original.end()));
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+TEST_F(EditingWindowTest, MenuWithUnsavedEditsAsksAndDiscardGoesToTheMenu) {
+  EditAndPaintOneCell();
+  MovePointerBy(296 - 45, 12 - 45);
+  ClickAndWait();
+  const ::Window box = WaitForWindowTitled("grfedit: unsaved changes");
+  ASSERT_NE(box, 0u) << "no question on MENU; output:\n" << Slurp(OutputFile());
+  ClickBoxButton(box, 1);   // Discard
+  EXPECT_EQ(WaitForTitle("A.GRF \u2014 grfedit"), "A.GRF \u2014 grfedit") << "on the menu, nothing unsaved";
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+  EXPECT_EQ(FileNow(), Original);
+}
+
 TEST_F(EditingWindowTest, ClosingWithUnsavedEditsAsksAndCancelOrDiscardDoWhatTheySay) {
   EditAndPaintOneCell();
   ClickBoxButton(CloseAndExpectQuestion(), 2);   // Cancel
@@ -761,6 +790,56 @@ TEST_F(EditorWindowTest, WithNoFileTheTitleIsTheProgramsNameAndTheWindowKeeps320
 }
 
 // grfedit FILE.GRF: the window opens in the file's folder with that file loaded.
+// A folder with a file whose name the menu cannot show: a message names it, once.
+class UnlistedFileWindowTest : public EditingWindowTest {
+ protected:
+  void PrepareFolder() override {
+    EditingWindowTest::PrepareFolder();
+    std::filesystem::copy_file(Folder.Path() / "A.GRF", Folder.Path() / "HEROES - Copy.GRF");
+  }
+};
+
+TEST_F(UnlistedFileWindowTest, NamesTheFileTheMenuCannotListInAMessageBox) {
+  const ::Window box = WaitForWindowTitled("grfedit");
+  ASSERT_NE(box, 0u) << "no message; output:\n" << Slurp(OutputFile());
+  // The box's words go to stderr as well.
+  const std::string said = Slurp(OutputFile());
+  EXPECT_NE(said.find("HEROES - Copy.GRF: the name before .GRF is longer than 8 characters"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("rename it to at most 8 letters or digits"), std::string::npos) << said;
+  ClickBoxButton(box, 0);
+  EXPECT_EQ(WaitForTitle("A.GRF \u2014 grfedit"), "A.GRF \u2014 grfedit");
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
+// Sixteen files, the editor started on the fifteenth: the menu opens on page 2, and
+// Page Up and Page Down turn the pages.
+class PagedFolderWindowTest : public EditingWindowTest {
+ protected:
+  void PrepareFolder() override {
+    EditingWindowTest::PrepareFolder();
+    for (int i = 1; i <= 16; ++i) {
+      const std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF";
+      std::filesystem::copy_file(Folder.Path() / "A.GRF", Folder.Path() / name);
+    }
+    std::filesystem::remove(Folder.Path() / "A.GRF");
+  }
+  std::vector<std::string> Arguments() override { return {(Folder.Path() / "F15.GRF").string()}; }
+};
+
+TEST_F(PagedFolderWindowTest, ACommandLineFileOnPageTwoOpensThereAndThePageKeysTurn) {
+  const std::string second = "F15.GRF \u2014 grfedit \u2014 files 13\u201316 of 16";
+  const std::string first = "F15.GRF \u2014 grfedit \u2014 files 1\u201312 of 16";
+  EXPECT_EQ(WaitForTitle(second), second);
+  Xdotool({"key", "Prior"});
+  EXPECT_EQ(WaitForTitle(first), first);
+  Xdotool({"key", "Next"});
+  EXPECT_EQ(WaitForTitle(second), second);
+  CloseWindow();
+  EXPECT_EQ(ExitStatus(), 0) << Slurp(OutputFile());
+}
+
 class FileArgumentWindowTest : public EditorWindowTest {
  protected:
   void PrepareFolder() override {

@@ -85,3 +85,20 @@ KeyCode TranslateKeyPress(int key, int modifiers, int character) {
   if ((modifiers & (HostModLeftAlt | HostModCtrl)) != 0 || character < 32 || character >= 127) return {};
   return Character(static_cast<uint8_t>(character));
 }
+
+CommandKey HostCommandKey(int key, int modifiers) {
+  CommandKey command;
+  if ((modifiers & HostModLeftAlt) != 0) return command;
+  command.Ctrl = (modifiers & HostModCtrl) != 0;
+  command.Shift = (modifiers & HostModShift) != 0;
+  if (key >= HostKeyF1 && key <= HostKeyF12) {
+    command.Name = CommandKeyName::Function;
+    command.Which = static_cast<uint8_t>(key - HostKeyF1 + 1);
+  } else if (key == HostKeyPageUp || key == HostKeyPageDown) {
+    command.Name = key == HostKeyPageUp ? CommandKeyName::PageUp : CommandKeyName::PageDown;
+  } else if (key >= HostKeyA && key <= HostKeyZ && command.Ctrl) {
+    command.Name = CommandKeyName::Letter;
+    command.Which = static_cast<uint8_t>('A' + key - HostKeyA);
+  }
+  return command;
+}

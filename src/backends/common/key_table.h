@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "machine/platform.h"
+
 // What a key press gives the keyboard read: nothing, one character, or 0 and a scan code.
 struct KeyCode {
   int Count = 0;
@@ -28,6 +30,8 @@ enum HostKey : int {
   HostKeyCount = 63
 };
 constexpr int HostKeyF12 = HostKeyF1 + 11;
+constexpr int HostKeyPageUp = HostKeyInsert + 2;
+constexpr int HostKeyPageDown = HostKeyInsert + 5;
 constexpr int HostKeyUp = HostKeyInsert + 9;
 constexpr int HostKeyZ = HostKeyA + 25;
 constexpr int HostKeyDigit0 = HostKeyDigit1 + 9;
@@ -46,3 +50,8 @@ KeyCode TranslateHostKey(int key, int modifiers);
 // none), as the browser does: the table's code, or else the character when it is
 // one of the PC's printable 7-bit ones and neither Alt nor Ctrl is held.
 KeyCode TranslateKeyPress(int key, int modifiers, int character);
+
+// The command key a neutral key press is (Ctrl+letter, F1..F12, Page Up, Page Down;
+// none with the left Alt held), or one with Name None. Backends queue it while the
+// program accepts command keys, and hand the press to the keyboard read otherwise.
+CommandKey HostCommandKey(int key, int modifiers);

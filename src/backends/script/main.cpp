@@ -14,10 +14,11 @@ const char Usage[] = "usage: grfedit-script SCRIPT [FOLDER | FILE.GRF]";
 const char About[] =
     "The editor without a window: plays the input script SCRIPT (one command a line:\n"
     "mouse, raw, motion, press, release, click, key, type, wait, shot, dump, close,\n"
-    "title, fail; see the README) on a virtual clock and writes the screenshots and\n"
-    "dumps it asks for. It runs in FOLDER, or in the folder of FILE.GRF with that\n"
-    "file selected, or in the current folder. Exit status: 0 at the end of the\n"
-    "script or QUIT, 2 for a script that cannot be read or parsed.\n";
+    "answer, title, fail; see the README) on a virtual clock and writes the\n"
+    "screenshots and dumps it asks for. It runs in FOLDER, or in the folder of\n"
+    "FILE.GRF with that file selected, or in the current folder. Exit status: 0 at\n"
+    "the end of the script or QUIT, 2 for a script that cannot be read or parsed,\n"
+    "3 for a question the script gives no answer to.\n";
 
 // Reads the whole script once, line by line, to reject a malformed line before
 // anything runs; the run reads it again as it plays.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backends/common/screenshot.h"
 #include "machine/host_files.h"
 #include "machine/png_writer.h"
 
@@ -86,23 +87,56 @@ void ScriptPlatform::Apply(const ScriptLine& line) {
         std::fprintf(stderr, "script line %d: cannot write %s\n", line.Number, PrintableText(line.File).c_str());
       break;
     }
-    case ScriptLine::Kind::CtrlKey:
-      // Not an edit command: the keyboard BIOS gives Ctrl+A..Z as 1..26.
-      if (!TakeCtrlKey(line.Letter, line.Shift) && ReadingKeys)
-        KeyQueue.push_back(static_cast<uint8_t>(line.Letter - 'A' + 1));
+    case ScriptLine::Kind::CtrlKey: {
+      CommandKey key;
+      key.Name = CommandKeyName::Letter;
+      key.Which = static_cast<uint8_t>(line.Letter);
+      key.Ctrl = true;
+      key.Shift = line.Shift;
+      // Not taken as a command: the keyboard BIOS gives Ctrl+A..Z as 1..26.
+      if (!QueueCommandKey(key) && ReadingKeys) KeyQueue.push_back(static_cast<uint8_t>(line.Letter - 'A' + 1));
       break;
+    }
+    case ScriptLine::Kind::CommandKey: {
+      CommandKey key;
+      key.Name = line.KeyName;
+      key.Which = static_cast<uint8_t>(line.KeyNumber);
+      key.Ctrl = line.KeyName == CommandKeyName::Function;
+      // Ctrl+F5 is the screenshot key, as in the window; it never reaches the program.
+      if (key.Name == CommandKeyName::Function && key.Which == 5) {
+        SaveScreenshot(VideoMemory(), DacRegisters());
+        break;
+      }
+      QueueCommandKey(key);
+      break;
+    }
+    case ScriptLine::Kind::Answer: Answers.emplace_back(line.Reply, line.Number); break;
     case ScriptLine::Kind::Close:
-      CloseAnswer = line.Answer;
+      CloseAnswer = line.Reply;
       RequestClose();
       break;
-    case ScriptLine::Kind::Title: std::printf("title: %s\n", Title(false).c_str()); break;
+    case ScriptLine::Kind::Title: std::printf("title: %s\n", Title().c_str()); break;
     case ScriptLine::Kind::Fail: InjectFileFailure(line.Service, line.Code, line.Skip, line.Times); break;
   }
 }
 
-CloseChoice ScriptPlatform::AskBeforeClose(const std::string& fileName) {
-  std::printf("asked before closing %s\n", fileName.empty() ? "the new file" : fileName.c_str());
-  return CloseAnswer;
+Answer ScriptPlatform::Ask(const Question& question) {
+  if (question.Kind == QuestionKind::Close) {
+    std::printf("asked before closing %s\n", question.FileName.empty() ? "the new file" : question.FileName.c_str());
+    return CloseAnswer;
+  }
+  std::printf("asked: %s\n", question.Text.c_str());
+  if (Answers.empty()) {
+    // Nobody is there to answer: the run ends, changing nothing.
+    std::fprintf(stderr, "grfedit-script: no answer given (an answer line before the action answers it)\n");
+    ScriptPlatform::ExitProgram(3);
+  }
+  const auto [answer, number] = Answers.front();
+  Answers.pop_front();
+  for (int i = 0; i < question.AnswerCount; ++i)
+    if (question.Answers[i] == answer) return answer;
+  std::fprintf(stderr, "script line %d: the question has no answer '%s'\n", number, AnswerName(answer));
+  ScriptPlatform::ExitProgram(3);
 }
 
 void ScriptPlatform::WaitRetrace() {
@@ -145,8 +179,9 @@ void ScriptPlatform::WaitForInput() { JumpToNextLine(); }
 
 uint8_t ScriptPlatform::ReadKey() {
   ReadingKeys = true;
-  while (KeyQueue.empty()) JumpToNextLine();
+  while (KeyQueue.empty() && !ClosePending()) JumpToNextLine();
   ReadingKeys = false;
+  if (KeyQueue.empty()) return 0;   // a close ended the wait
   const uint8_t key = KeyQueue.front();
   KeyQueue.pop_front();
   return key;

@@ -27,7 +27,9 @@ class ScriptPlatform : public Platform {
   void WaitForInput() override;
   [[noreturn]] void ExitProgram(int status) override;
   // The answer of the `close` line that is closing the window.
-  CloseChoice AskBeforeClose(const std::string& fileName) override;
+  // Prints the question; a close is answered by the `close` line that asked for it,
+  // any other question by the oldest `answer` line not yet used.
+  Answer Ask(const Question& question) override;
 
   int64_t Clock() const { return Frame; }
 
@@ -58,5 +60,7 @@ class ScriptPlatform : public Platform {
   DacRegister IdleDac[256] = {};
   int IdleWaits = 0;
   bool ReadingKeys = false;
-  CloseChoice CloseAnswer = CloseChoice::Discard;
+  Answer CloseAnswer = Answer::Discard;
+  // Answers of `answer` lines and the line that gave each.
+  std::deque<std::pair<Answer, int>> Answers;
 };

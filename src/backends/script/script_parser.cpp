@@ -150,9 +150,25 @@ void ParseRelease(Words& w, Meaning* m) {
   Line(m, line);
 }
 
+// pageup, pagedown and ctrl+f1 .. ctrl+f12: command keys (F1..F12 alone are keys
+// of the keyboard read, as the BIOS gives them).
+bool ParseCommandKey(const std::string& word, ScriptLine* line) {
+  if (word == "pageup" || word == "pagedown") {
+    line->KeyName = word == "pageup" ? CommandKeyName::PageUp : CommandKeyName::PageDown;
+    return true;
+  }
+  int number = 0;
+  if (word.rfind("ctrl+f", 0) != 0 || !ParseInt(word.substr(6), &number) || number < 1 || number > 12) return false;
+  line->KeyName = CommandKeyName::Function;
+  line->KeyNumber = number;
+  return true;
+}
+
 void ParseKeyLine(Words& w, Meaning* m) {
   ScriptLine line;
-  if (w.Args.size() == 1 && w.Args[0].rfind("ctrl+", 0) == 0) {
+  if (w.Args.size() == 1 && ParseCommandKey(w.Args[0], &line)) {
+    line.What = ScriptLine::Kind::CommandKey;
+  } else if (w.Args.size() == 1 && w.Args[0].rfind("ctrl+", 0) == 0) {
     // ctrl+LETTER or ctrl+shift+LETTER, in any case: Ctrl+Z, Ctrl+Y and
     // Ctrl+Shift+Z are the editor's undo and redo.
     std::string rest = w.Args[0].substr(5);
@@ -213,8 +229,23 @@ void ParseClose(Words& w, Meaning* m) {
   }
   ScriptLine line;
   line.What = ScriptLine::Kind::Close;
-  line.Answer = answer == "save" ? CloseChoice::Save : answer == "discard" ? CloseChoice::Discard : CloseChoice::Cancel;
+  line.Reply = answer == "save" ? Answer::Save : answer == "discard" ? Answer::Discard : Answer::Cancel;
   Line(m, line);
+}
+
+void ParseAnswer(Words& w, Meaning* m) {
+  // The answer to the next question the program asks (other than closing's).
+  const std::pair<const char*, Answer> answers[] = {
+      {"save", Answer::Save}, {"discard", Answer::Discard}, {"cancel", Answer::Cancel}, {"replace", Answer::Replace}};
+  ScriptLine line;
+  line.What = ScriptLine::Kind::Answer;
+  for (const auto& [name, answer] : answers)
+    if (w.Args.size() == 1 && w.Args[0] == name) {
+      line.Reply = answer;
+      Line(m, line);
+      return;
+    }
+  m->Error = "answer takes save | discard | cancel | replace";
 }
 
 void ParseTitle(Words& w, Meaning* m) {
@@ -255,7 +286,7 @@ constexpr Command Commands[] = {
     {"mouse", ParsePosition}, {"raw", ParsePosition},    {"click", ParsePosition}, {"motion", ParseMotion},
     {"press", ParsePress},    {"release", ParseRelease}, {"key", ParseKeyLine},    {"type", ParseType},
     {"wait", ParseWait},      {"shot", ParseFileLine},   {"dump", ParseFileLine},  {"close", ParseClose},
-    {"title", ParseTitle},    {"fail", ParseFail},
+    {"title", ParseTitle},    {"fail", ParseFail},       {"answer", ParseAnswer},
 };
 
 }   // namespace

@@ -19,7 +19,7 @@ constexpr int LongestWait = 10000;
 constexpr size_t LongestLine = 4096;
 
 struct ScriptLine {
-  enum class Kind { Mouse, Motion, Buttons, Keys, CtrlKey, Shot, Dump, Close, Title, Fail };
+  enum class Kind { Mouse, Motion, Buttons, Keys, CtrlKey, CommandKey, Shot, Dump, Close, Answer, Title, Fail };
   Kind What = Kind::Mouse;
   int Number = 0;    // line number in the script, for messages
   int64_t Due = 0;   // frame at which it takes effect
@@ -31,10 +31,13 @@ struct ScriptLine {
   std::vector<uint8_t> Keys;   // Keys: the bytes the keyboard read gives
   char Letter = 0;             // CtrlKey: 'A'..'Z', with or without Shift
   bool Shift = false;
-  std::string File;                            // Shot, Dump
-  CloseChoice Answer = CloseChoice::Discard;   // Close
-  FileService Service = FileService::Open;     // Fail: the service, its code, the good
-  int Code = 0, Skip = 0, Times = 1;           // calls before and how many fail
+  std::string File;   // Shot, Dump
+  // CommandKey: Page Up, Page Down, or Ctrl+F1..F12 (KeyNumber 1..12)
+  CommandKeyName KeyName = CommandKeyName::None;
+  int KeyNumber = 0;
+  Answer Reply = Answer::Discard;            // Close: the answer to closing's question; Answer
+  FileService Service = FileService::Open;   // Fail: the service, its code, the good
+  int Code = 0, Skip = 0, Times = 1;         // calls before and how many fail
 };
 
 // Turns the lines of one script into ScriptLines, one line at a time, keeping the

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "machine/png_writer.h"
+#include "backends/common/screenshot.h"
 
 namespace {
 
@@ -415,6 +415,7 @@ void SdlPlatform::WaitForInput() { WaitEvent(false); }
 uint8_t SdlPlatform::ReadKey() {
   // Keys typed before this read were dropped as they arrived; only new ones count.
   while (Keys.empty()) {
+    if (ClosePending()) return 0;
     if (!TakeEvents(true)) WaitEvent(true);
   }
   const uint8_t key = Keys.front();
@@ -455,7 +456,8 @@ void SdlPlatform::FileStateChanged() { ShowTitle(); }
 
 void SdlPlatform::ShowTitle() {
   if (!Window) return;
-  std::string title = Title(Captured);
+  std::string title = Title();
+  if (Captured) title += " \u2014 Ctrl+F10 releases the mouse";
   if (!Utf8Titles) {
     // No UTF-8 to write the dash in: a plain one.
     const std::string dash = "\u2014";
@@ -472,40 +474,38 @@ void SdlPlatform::ShowTitle() {
   if (title != SDL_GetWindowTitle(Window)) SDL_SetWindowTitle(Window, title.c_str());
 }
 
-CloseChoice SdlPlatform::AskBeforeClose(const std::string& fileName) {
-  if (!Window) return CloseChoice::Discard;
+Answer SdlPlatform::Ask(const Question& question) {
+  if (!Window) return question.Unasked;
   // The box's buttons must be clickable: a captured mouse is held by our window.
   ReleaseMouse();
-  enum { SaveButton, DiscardButton, CancelButton };
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, SaveButton, "Save"},
-      {0, DiscardButton, "Discard"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, CancelButton, "Cancel"},
-  };
-  const std::string text = (fileName.empty() ? std::string("The new sprite file") : fileName) +
-                           " has unsaved changes. Save them before closing?";
+  SDL_MessageBoxButtonData buttons[3] = {};
+  for (int i = 0; i < question.AnswerCount; ++i) {
+    buttons[i].buttonid = i;
+    buttons[i].text = AnswerName(question.Answers[i]);
+  }
+  buttons[0].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+  buttons[question.AnswerCount - 1].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
   SDL_MessageBoxData box{};
   box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
   box.window = Window;
-  box.title = "grfedit: unsaved changes";
-  box.message = text.c_str();
-  box.numbuttons = 3;
+  box.title = question.Title.c_str();
+  box.message = question.Text.c_str();
+  box.numbuttons = question.AnswerCount;
   box.buttons = buttons;
-  int chosen = CancelButton;
-  // A box that cannot be shown loses nothing: the window stays open.
+  int chosen = question.AnswerCount - 1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    // Without a box nothing can be asked: the first close keeps the edits and says
-    // so, a second one in a row discards them, as closing did before.
-    if (QuestionFailed) return CloseChoice::Discard;
+    // Without a box nothing can be asked: the first time keeps everything as it is
+    // and says so, a second time in a row does what was asked without asking.
+    if (QuestionFailed) return question.Unasked;
     QuestionFailed = true;
-    std::fprintf(stderr, "grfedit: %s (cannot ask: %s); close again to discard them.\n", text.c_str(), SDL_GetError());
-    return CloseChoice::Cancel;
+    std::fprintf(stderr, "grfedit: %s (cannot ask: %s); do it again to go on without asking.\n", question.Text.c_str(),
+                 SDL_GetError());
+    return Answer::Cancel;
   }
   QuestionFailed = false;
   RedrawWanted = true;
-  if (chosen == SaveButton) return CloseChoice::Save;
-  if (chosen == DiscardButton) return CloseChoice::Discard;
-  return CloseChoice::Cancel;
+  if (chosen < 0 || chosen >= question.AnswerCount) return question.Answers[question.AnswerCount - 1];
+  return question.Answers[chosen];
 }
 
 void SdlPlatform::ShowMessage(const std::string& text) {
@@ -528,14 +528,4 @@ void SdlPlatform::ToggleFullscreen() {
   RedrawWanted = true;
 }
 
-void SdlPlatform::SaveScreenshot() {
-  for (int n = 0; n <= 99; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
-    std::error_code error;
-    if (std::filesystem::exists(name, error) || error) continue;
-    if (!WriteScreenPng(name, VideoMemory(), DacRegisters()))
-      std::fprintf(stderr, "grfedit: could not write %s\n", name);
-    return;
-  }
-}
+void SdlPlatform::SaveScreenshot() { ::SaveScreenshot(VideoMemory(), DacRegisters()); }

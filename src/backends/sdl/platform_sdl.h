@@ -14,9 +14,9 @@
 //   Alt+Enter, F11   fullscreen on/off
 //   Ctrl+F11         4:3 picture / square pixels at a whole scale
 //   Ctrl+F10         release the captured mouse
-//   PrintScreen      save the screen as SCREENnn.PNG in the current folder
-// Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z go to the program as edit commands while it
-// accepts them (in the editor).
+//   PrintScreen, Ctrl+F5   save the screen as SCREENnn.PNG in the current folder
+// Ctrl+letter, the function keys, Page Up and Page Down go to the program as command
+// keys while it accepts them (on its screens, not in the name box).
 //
 // Only the window backend, its entry point, its tests and the benchmarks include this header.
 
@@ -60,6 +60,9 @@ ViewRect ScaleBox(const uint8_t* pixels, const uint32_t* table, const ScreenBox&
 // Ctrl combinations), from the SDL scancode and modifier state. Printable text comes
 // from text input events instead.
 KeyCode TranslateKey(int scancode, int modifiers);
+// The command key of a key press (Ctrl+letter by the layout's letter, function keys,
+// Page Up, Page Down), or one with Name None.
+CommandKey TranslateCommandKey(int scancode, int modifiers);
 // The mouse driver's button bit for an SDL button: 1 left, 2 right, 4 middle, 0 others.
 uint16_t MouseButtonBit(int button);
 
@@ -82,7 +85,7 @@ class SdlPlatform : public Platform {
   // True when the screen goes straight into the window's framebuffer.
   bool DrawsIntoFramebuffer() const { return DirectFramebuffer; }
 
-  CloseChoice AskBeforeClose(const std::string& fileName) override;
+  Answer Ask(const Question& question) override;
   void ShowMessage(const std::string& text) override;
 
  protected:
@@ -142,7 +145,7 @@ class SdlPlatform : public Platform {
   bool Captured = false;
   bool RedrawWanted = true;
   bool Utf8Titles = true;
-  // The last question before closing could not be shown.
+  // The last question could not be shown.
   bool QuestionFailed = false;
   // A key press that was taken as a key (or a platform key) types no text as well.
   bool SkipText = false;

@@ -89,7 +89,7 @@ bool SdlPlatform::TakeEvents(bool forKeyboard) {
 
 void SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
   switch (event.type) {
-    case SDL_QUIT: RequestClose(); return;
+    case SDL_QUIT: RequestClose(); return;   // the program takes it when it looks
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
@@ -105,6 +105,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& event, bool forKeyboard) {
       return;
     case SDL_TEXTINPUT: HandleText(event.text.text, forKeyboard); return;
     case SDL_MOUSEMOTION: HandleMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel); return;
+    case SDL_MOUSEWHEEL: {
+      // The wheel pages as Page Down (towards the user) and Page Up do.
+      const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      CommandKey key;
+      key.Name = steps < 0 ? CommandKeyName::PageDown : CommandKeyName::PageUp;
+      if (steps != 0) QueueCommandKey(key);
+      return;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       HandleButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
@@ -126,7 +134,8 @@ bool SdlPlatform::HandlePlatformKey(int scancode, int modifiers, bool repeat) {
     if (!repeat) ToggleFullscreen();
   } else if (scancode == SDL_SCANCODE_F10 && ctrl) {
     ReleaseMouse();
-  } else if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+  } else if (scancode == SDL_SCANCODE_PRINTSCREEN || (scancode == SDL_SCANCODE_F5 && ctrl)) {
+    // Ctrl+F5 as well, for desktops that keep PrintScreen for themselves.
     if (!repeat) SaveScreenshot();
   } else {
     return false;
@@ -139,11 +148,9 @@ void SdlPlatform::HandleKeyDown(int scancode, int modifiers, bool repeat, bool f
     SkipText = true;
     return;
   }
-  // Ctrl+letter by the letter the layout puts on the key (Ctrl+Z is where Z is
-  // printed): an edit command when the program accepts one.
-  const SDL_Keycode symbol = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
-  if ((modifiers & KMOD_CTRL) != 0 && (modifiers & KMOD_ALT) == 0 && symbol >= SDLK_a && symbol <= SDLK_z &&
-      TakeCtrlKey(static_cast<char>('A' + (symbol - SDLK_a)), (modifiers & KMOD_SHIFT) != 0)) {
+  // Command keys go to the program while it takes them; Ctrl+letter by the letter
+  // the layout puts on the key (Ctrl+Z is where Z is printed).
+  if (QueueCommandKey(TranslateCommandKey(scancode, modifiers))) {
     SkipText = true;
     return;
   }

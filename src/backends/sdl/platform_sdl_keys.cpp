@@ -27,10 +27,27 @@ int HostKeyFromScancode(int scancode) {
 
 }   // namespace
 
-KeyCode TranslateKey(int scancode, int modifiers) {
+namespace {
+
+int HostModifiers(int modifiers) {
   int host = 0;
   if (modifiers & KMOD_LALT) host |= HostModLeftAlt;
   if (modifiers & KMOD_CTRL) host |= HostModCtrl;
   if (modifiers & KMOD_SHIFT) host |= HostModShift;
-  return TranslateHostKey(HostKeyFromScancode(scancode), host);
+  return host;
+}
+
+}   // namespace
+
+KeyCode TranslateKey(int scancode, int modifiers) {
+  return TranslateHostKey(HostKeyFromScancode(scancode), HostModifiers(modifiers));
+}
+
+CommandKey TranslateCommandKey(int scancode, int modifiers) {
+  // Letters by the layout's letter on the key, other keys by their place.
+  const SDL_Keycode symbol = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+  const int key = symbol >= SDLK_a && symbol <= SDLK_z                       ? HostKeyA + (symbol - SDLK_a)
+                  : scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z ? -1
+                                                                             : HostKeyFromScancode(scancode);
+  return HostCommandKey(key, HostModifiers(modifiers));
 }

@@ -18,7 +18,8 @@
     'Enter', 'NumpadEnter', 'Escape', 'Backspace', 'Tab'];
   const HostModLeftAlt = 1, HostModCtrl = 2, HostModShift = 4;
   // Event records for the program (platform_web.h): type, A, B, C.
-  const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6, LockTaken = 7, Wake = 8;
+  const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6, LockTaken = 7,
+        PickFile = 8, Wake = 9, BankWanted = 10;
 
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
@@ -42,6 +43,7 @@
   let buttonsDown = 0;
   let leftAltDown = false;
   let unsaved = false;        // the bank holds edits that are not in the folder
+  let bankWaiters = [];       // the page's asks for the bank, answered together
 
   // Figures for bench/web_bench.js.
   const stats = { firstFrame: 0, presents: 0, presentsInOneFrame: 0, lastPresentFrame: -1 };
@@ -93,6 +95,19 @@
       document.title = text;
       unsaved = !!edited;
     },
+    // A question of the program (MENU or NEW FILE, for instance): a dialog over the
+    // screen with one button an answer; `done` gets the number of the one chosen.
+    ask: function (title, text, answers, done) { askInPage(title, text, answers, done); },
+    // Something the program tells (the keys on F1, files it cannot list): the side panel.
+    message: function (text) { say(text, false); },
+    // The bank the page asked for (wantBank): where its bytes lie in the program's
+    // memory, and the file's name; size 0 while no sprite file is loaded.
+    bank: function (pointer, size, name) {
+      const waiting = bankWaiters;
+      bankWaiters = [];
+      const bank = { pointer: pointer, size: size, name: name };
+      for (const resolve of waiting) resolve(bank);
+    },
     fatal: function (text) { fatalText = text; },
     end: function (status) { showEnd(fatalText || 'grfedit has ended \u2014 reload to start again'); }
   };
@@ -124,6 +139,49 @@
     if (ended) return;
     events.push(record);
     if (listening()) wakeProgram();
+  }
+
+  function askInPage(title, text, answers, done) {
+    if (document.pointerLockElement) document.exitPointerLock();
+    const box = document.createElement('div');
+    box.id = 'question';
+    box.setAttribute('role', 'alertdialog');
+    box.setAttribute('aria-label', title);
+    box.style.cssText = 'position:fixed;inset:0;display:flex;align-items:center;justify-content:center;' +
+                        'background:rgba(0,0,0,0.6)';
+    const panel = document.createElement('div');
+    panel.style.cssText = 'background:#222;padding:1.2em;max-width:28em;border:1px solid #555';
+    const words = document.createElement('p');
+    words.textContent = text;
+    panel.appendChild(words);
+    const row = document.createElement('div');
+    row.className = 'row';
+    answers.forEach(function (name, k) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = name;
+      button.dataset.answer = name.toLowerCase();
+      button.addEventListener('click', function () { finish(k); });
+      row.appendChild(button);
+    });
+    panel.appendChild(row);
+    box.appendChild(panel);
+    // Enter takes the first answer, Esc the last, as in the window's box.
+    function onKey(event) {
+      if (event.key !== 'Enter' && event.key !== 'Escape') return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      finish(event.key === 'Enter' ? 0 : answers.length - 1);
+    }
+    function finish(k) {
+      window.removeEventListener('keydown', onKey, true);
+      box.remove();
+      canvas.focus();
+      done(k);
+    }
+    window.addEventListener('keydown', onKey, true);
+    document.body.appendChild(box);
+    box.querySelector('button').focus();
   }
 
   function showEnd(text) {
@@ -225,6 +283,12 @@
     post([Button, bit, 0, 0]);
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  // The wheel pages the menu's list as Page Down and Page Up do.
+  canvas.addEventListener('wheel', function (event) {
+    event.preventDefault();
+    if (event.deltaY === 0) return;
+    post([Key, HostKeyCodes.indexOf(event.deltaY > 0 ? 'PageDown' : 'PageUp'), 0, 0]);
+  }, { passive: false });
   document.addEventListener('pointerlockchange', function () {
     screen.classList.toggle('pointer', !locked());
     if (locked()) {
@@ -270,8 +334,10 @@
     const modifiers = (leftAltDown && event.altKey ? HostModLeftAlt : 0) | (event.ctrlKey ? HostModCtrl : 0) |
                       (event.shiftKey ? HostModShift : 0);
     // The browser's own Ctrl shortcuts (reload, new tab, ...) stay the browser's,
-    // but for undo and redo (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), which are the program's.
-    const editKey = event.ctrlKey && !event.altKey && !event.metaKey && (event.code === 'KeyZ' || event.code === 'KeyY');
+    // but for undo, redo and save (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+S), which are the
+    // program's.
+    const editKey = event.ctrlKey && !event.altKey && !event.metaKey &&
+                    (event.code === 'KeyZ' || event.code === 'KeyY' || event.code === 'KeyS');
     if (editKey || (!event.ctrlKey && !event.metaKey)) event.preventDefault();
     post([Key, hostKey, modifiers, character]);
   });
@@ -510,6 +576,16 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   }
 
+  // A sprite file picked in the side list: the menu shows it, on the page of 12 that
+  // holds it, as if its name had been clicked there.
+  fileList.addEventListener('change', function () {
+    const match = /^([^.]{1,8})\.grf$/i.exec(fileList.value || '');
+    if (!match) return;
+    const words = [0, 0];
+    for (let i = 0; i < match[1].length; i++) words[i >> 2] |= (match[1].charCodeAt(i) & 0xFF) << (8 * (i & 3));
+    post([PickFile, words[0], words[1], 0]);
+  });
+
   // The folder's sprite files and backups in one .zip, as the folder holds them now.
   function downloadAll() {
     return store.rescan().then(function () {
@@ -634,4 +710,13 @@
   // program for what they handed it outside the event queue.
   page.say = say;
   page.wake = function () { post([Wake, 0, 0, 0]); };
+  // Asks the program for its bank, which it hands down when it next waits on the
+  // menu or in the editor: resolves to { pointer, size, name } (see bank above),
+  // for use before the program runs again.
+  page.wantBank = function () {
+    return new Promise(function (resolve) {
+      bankWaiters.push(resolve);
+      if (bankWaiters.length === 1) post([BankWanted, 0, 0, 0]);
+    });
+  };
 })();

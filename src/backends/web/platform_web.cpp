@@ -19,6 +19,9 @@ int grf_web_take_event(WebEvent* event);
 void grf_web_fatal(const char* text);
 void grf_web_title(const char* title, int unsaved);
 void grf_web_end(int status);
+int grf_web_ask(const char* title, const char* text, const char* const* answers, int count);
+void grf_web_message(const char* text);
+void grf_web_bank(const uint8_t* bytes, int size, const char* fileName);
 }
 
 namespace {
@@ -152,19 +155,27 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       ShowTitle();
       return;
     case WebEventKey: {
-      // The edit commands are taken whenever they come; other keys only when the
-      // program reads the keyboard.
-      if ((event.B & HostModCtrl) != 0 && (event.B & HostModLeftAlt) == 0 && event.A >= HostKeyA &&
-          event.A <= HostKeyZ &&
-          TakeCtrlKey(static_cast<char>('A' + (event.A - HostKeyA)), (event.B & HostModShift) != 0))
-        return;
+      // Command keys go to the program while it takes them; other keys only when it
+      // reads the keyboard.
+      if (QueueCommandKey(HostCommandKey(event.A, event.B))) return;
       if (!forKeyboard) return;
       const KeyCode key = TranslateKeyPress(event.A, event.B, event.C);
       for (int i = 0; i < key.Count; ++i) Keys.push_back(key.Bytes[i]);
       return;
     }
     case WebEventFolderChanged: NoteFolderChange(); return;
+    case WebEventPickFile: {
+      std::string base;
+      for (int i = 0; i < 8; ++i) {
+        const char c = static_cast<char>(((i < 4 ? event.A : event.B) >> (8 * (i % 4))) & 0xFF);
+        if (c == '\0') break;
+        base += c;
+      }
+      if (!base.empty()) RequestOpen(base);
+      return;
+    }
     case WebEventWake: return;   // the wait ends; the program finds what waits for it
+    case WebEventBankWanted: RequestBank(); return;
     default: return;
   }
 }
@@ -207,7 +218,31 @@ uint8_t WebPlatform::ReadKey() {
 
 void WebPlatform::FileStateChanged() { ShowTitle(); }
 
-void WebPlatform::ShowTitle() { grf_web_title(Title(Captured, "Esc").c_str(), HasUnsavedEdits() ? 1 : 0); }
+void WebPlatform::ShowTitle() {
+  const std::string title = Captured ? Title() + " \u2014 Esc releases the mouse" : Title();
+  grf_web_title(title.c_str(), HasUnsavedEdits() ? 1 : 0);
+}
+
+Answer WebPlatform::Ask(const Question& question) {
+  const char* names[3] = {};
+  for (int i = 0; i < question.AnswerCount; ++i) names[i] = AnswerName(question.Answers[i]);
+  // The page shows its own dialog (a browser's confirm() has no three answers) and
+  // wakes the program with the button chosen.
+  const int chosen = grf_web_ask(question.Title.c_str(), question.Text.c_str(), names, question.AnswerCount);
+  if (chosen < 0 || chosen >= question.AnswerCount) return question.Answers[question.AnswerCount - 1];
+  return question.Answers[chosen];
+}
+
+void WebPlatform::ShowMessage(const std::string& text) {
+  Platform::ShowMessage(text);
+  grf_web_message(text.c_str());
+}
+
+void WebPlatform::HandBank(const std::vector<uint8_t>& fileBytes, const std::string& fileName) {
+  HandedBank = fileBytes;
+  HandedName = fileName;
+  grf_web_bank(HandedBank.data(), static_cast<int>(HandedBank.size()), HandedName.c_str());
+}
 
 void WebPlatform::ShowFatalMessage(const std::string& text) { grf_web_fatal(text.c_str()); }
 

@@ -10,17 +10,20 @@
 // browser meanwhile, so an idle page uses no CPU).
 //
 // The page (page.js) turns browser events into the WebEvent records below; keys go
-// through the shared key table; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the edit commands,
-// as in the window. The page's title is the window's title (on the page Esc gives
-// the mouse back), and the page asks before it is left while the bank holds unsaved
-// edits. The current folder is a sprite folder in memory that the page
-// (store.js) keeps in step with the browser's IndexedDB or a folder the user opened;
-// every rename (the end of every save) writes it through, every search rescans it.
+// through the shared key table; Ctrl+letter, the function keys, Page Up and Page Down
+// are command keys while the program takes them, as in the window. The page's title
+// is the window's title (on the page Esc gives the mouse back), and the page asks
+// before it is left while the bank holds unsaved edits. The current folder is a
+// sprite folder in memory that the page (store.js) keeps in step with the browser's
+// IndexedDB or a folder the user opened; every rename (the end of every save) writes
+// it through, every search rescans it.
 //
 // Only the web backend's own files include this header.
 
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "backends/common/key_table.h"
 #include "machine/platform.h"
@@ -35,7 +38,10 @@ enum WebEventType : int32_t {
   WebEventKey = 5,             // A: HostKey or -1, B: HostMod bits, C: character typed or 0
   WebEventFolderChanged = 6,   // files were uploaded, deleted or loaded from storage
   WebEventLockTaken = 7,       // the page holds the mouse (Pointer Lock)
-  WebEventWake = 8             // the page handed the program something (an imported sheet)
+  WebEventPickFile = 8,        // A, B: a sprite file's base name picked in the side list,
+                               // its bytes in order from A's low byte, 0 after the last
+  WebEventWake = 9,            // the page handed the program something (an imported sheet)
+  WebEventBankWanted = 10      // the page asks for the bank (its sheets): see HandBank
 };
 struct WebEvent {
   int32_t Type = WebEventNone;
@@ -53,6 +59,13 @@ class WebPlatform : public Platform {
   uint8_t ReadKey() override;
   void WaitForInput() override;
   [[noreturn]] void ExitProgram(int status) override;
+  // In a dialog on the page, over the screen.
+  Answer Ask(const Question& question) override;
+  // In the page's side panel.
+  void ShowMessage(const std::string& text) override;
+  // Kept here until the next one and handed to the page, whose sheet code reads the
+  // bytes where they lie (it waits for them after it asked: WebEventBankWanted).
+  void HandBank(const std::vector<uint8_t>& fileBytes, const std::string& fileName) override;
 
  protected:
   void PumpEvents() override;
@@ -85,4 +98,6 @@ class WebPlatform : public Platform {
   bool ShownAnything = false;
   bool Captured = false;
   alignas(16) uint32_t Rgba[ScreenBytes] = {};
+  std::vector<uint8_t> HandedBank;
+  std::string HandedName;
 };

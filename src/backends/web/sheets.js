@@ -26,9 +26,12 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
   }
 
+  // The bank as the program hands it down (page.wantBank) is read before the
+  // program runs again: nothing is awaited between the two.
   async function exportSheet() {
     if (!running()) return;
-    if (!Module._grf_sheet_export(1)) {
+    const bank = await page.wantBank();
+    if (!Module._grf_sheet_export(bank.pointer, bank.size, 1)) {
       page.say(programMessage(), true);
       return;
     }
@@ -36,9 +39,9 @@
     const pixels = Module.HEAPU8.slice(Module._grf_sheet_pixels(), Module._grf_sheet_pixels() + width * height);
     const colours = Module.HEAPU8.slice(Module._grf_sheet_colours(), Module._grf_sheet_colours() + 768);
     const said = programMessage();
-    const name = said.slice(0, said.indexOf(':')).replace(/\.[^.]*$/, '') + '.png';
+    const name = bank.name.replace(/\.[^.]*$/, '') + '.png';
     download(await grfPng.encodeIndexed(width, height, pixels, colours), name);
-    page.say(said.replace(/^[^:]*/, name));
+    page.say(name + ': ' + said);
   }
 
   // Reads `file` into the bank open in the editor; resolves to the message shown.
@@ -54,12 +57,13 @@
       page.say(said, true);
       return said;
     }
+    const bank = await page.wantBank();
     // The program's memory may grow for the pixels: its view is taken after the call.
     const pixels = image.indexed ? image.indices : image.rgba;
     const room = Module._grf_sheet_take(pixels.length);
     Module.HEAPU8.set(pixels, room);
     if (image.indexed) Module.HEAPU8.set(image.colours, Module._grf_sheet_palette());
-    const taken = Module._grf_sheet_import(image.width, image.height, image.indexed ? 1 : 0,
+    const taken = Module._grf_sheet_import(bank.pointer, bank.size, image.width, image.height, image.indexed ? 1 : 0,
                                            image.indexed ? image.colours.length / 4 : 0);
     const said = file.name + ': ' + programMessage();
     page.say(said, !taken);

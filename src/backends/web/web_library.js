@@ -40,6 +40,19 @@ mergeInto(LibraryManager.library, {
   grf_web_fatal: function (text) {
     Module['grfPage'].fatal(UTF8ToString(text));
   },
+  grf_web_ask: function (title, text, answers, count) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var names = [];
+      for (var i = 0; i < count; i++) names.push(UTF8ToString(HEAP32[(answers >> 2) + i]));
+      Module['grfPage'].ask(UTF8ToString(title), UTF8ToString(text), names, function (k) { wakeUp(k); });
+    });
+  },
+  grf_web_bank: function (bytes, size, fileName) {
+    Module['grfPage'].bank(bytes, size, UTF8ToString(fileName));
+  },
+  grf_web_message: function (text) {
+    Module['grfPage'].message(UTF8ToString(text));
+  },
   grf_web_end: function (status) {
     Module['grfPage'].end(status);
   }
