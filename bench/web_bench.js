@@ -40,9 +40,13 @@ function pageFiles() {
   return Object.keys(list).concat(['service-worker.js']);
 }
 
+// Fetched only when first used: the sheet buttons' code (app.js) and the zip writer of
+// Download all (page.js). The page starts without them.
+const FetchedOnFirstUse = ['png_codec.js', 'sheets.js', 'client-zip.js'];
+
 async function main() {
   const gz = function (b) { return zlib.gzipSync(b, { level: 9 }).length; };
-  let page = 0, extras = 0;
+  let page = 0, extras = 0, later = 0;
   const sizes = [];
   for (const name of pageFiles()) {
     const size = gz(fs.readFileSync(path.join(webDir, name)));
@@ -50,11 +54,14 @@ async function main() {
       extras += size;
     } else {
       page += size;
+      if (FetchedOnFirstUse.includes(name)) later += size;
       sizes.push(name + ' ' + (size / 1024).toFixed(1));
     }
   }
   console.log('size: the whole page ' + (page / 1024).toFixed(1) + ' KiB gzip (goal <= 75 KiB): ' + sizes.join(', ') +
               '; besides, icons and samples ' + (extras / 1024).toFixed(1) + ' KiB');
+  console.log('size: fetched at start ' + ((page - later) / 1024).toFixed(1) + ' KiB gzip, the rest (' +
+              FetchedOnFirstUse.join(', ') + ') ' + (later / 1024).toFixed(1) + ' KiB when first used');
 
   const { server, url } = await support.serve(webDir);
   try {
