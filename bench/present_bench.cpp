@@ -20,7 +20,7 @@ void ConvertScreenThroughTheTable(benchmark::State& state) {
   FillWithAPattern(screen.data());
   std::vector<uint32_t> out(ScreenBytes);
   uint32_t table[256];
-  BuildArgbTable(Mode13DefaultPalette.data(), table);
+  BuildColourTable(Mode13DefaultPalette.data(), ColourWordOrder::Argb, table);
   for (auto _ : state) {
     ConvertScreen(screen.data(), table, out.data(), ScreenWidth);
     benchmark::DoNotOptimize(out.data());
@@ -33,7 +33,7 @@ BENCHMARK(ConvertScreenThroughTheTable);
 void BuildTheArgbTable(benchmark::State& state) {
   uint32_t table[256];
   for (auto _ : state) {
-    BuildArgbTable(Mode13DefaultPalette.data(), table);
+    BuildColourTable(Mode13DefaultPalette.data(), ColourWordOrder::Argb, table);
     benchmark::DoNotOptimize(table);
   }
 }

@@ -1,19 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages that building and testing need, once.
+# Installs the Debian/Ubuntu packages a make target needs, once:
+#   setup-deps.sh run      building and running the editor (make, make run)
+#   setup-deps.sh test     the tests (make test): run's, test's, package's and web's
+#   setup-deps.sh web      the browser edition (make web)
+#   setup-deps.sh package  the Debian package (make package)
+#   setup-deps.sh bench    the benchmarks (make bench)
+#   setup-deps.sh fuzz     the fuzz targets' build (make fuzz; clang is the caller's)
+#   setup-deps.sh          everything above
 # Runs apt-get directly as root, through sudo otherwise, and says so when it cannot.
 set -u
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xdotool x11-utils xfonts-base xfonts-75dpi)
+
+# --- Building and running (make, make run) ------------------------------------------
+run_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+
+# --- The tests (make test) ------------------------------------------------------------
+test_packages=(libgtest-dev xvfb xdotool x11-utils xfonts-base xfonts-75dpi)
 # xfonts-base, xfonts-75dpi: the fonts of the message boxes that SDL draws on X (the
 # question before closing with unsaved edits, and its window test).
+
+# --- The benchmarks (make bench) --------------------------------------------------------
+bench_packages=(libbenchmark-dev)
 # The window benchmarks' meter: XTest moves the pointer, DAMAGE sees the window change.
-packages+=(libxtst-dev libxdamage-dev)
-# Packaging (`make package`) and the package test: go-md2man writes the manual pages;
-# dpkg-dev and file let CPack find the libraries the programs need; lintian, man-db,
-# desktop-file-utils, appstream, shared-mime-info, libglib2.0-bin (gio) and
-# bash-completion check what the package installs.
-packages+=(go-md2man dpkg-dev file lintian man-db desktop-file-utils appstream shared-mime-info
-           libglib2.0-bin bash-completion)
+bench_packages+=(libxtst-dev libxdamage-dev)
+
+# --- Packaging (make package, and the package test) ------------------------------------
+# go-md2man writes the manual pages; dpkg-dev and file let CPack find the libraries the
+# programs need; lintian, man-db, desktop-file-utils, appstream, shared-mime-info,
+# libglib2.0-bin (gio) and bash-completion check what the package installs.
+package_packages=(go-md2man dpkg-dev file lintian man-db desktop-file-utils appstream shared-mime-info
+                  libglib2.0-bin bash-completion)
+
+want_web=0
+packages=()
+case "${1:-all}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}"); want_web=1 ;;
+  web) packages=(cmake make); want_web=1 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  bench) packages=("${run_packages[@]}" "${bench_packages[@]}") ;;
+  fuzz) packages=("${run_packages[@]}" libgtest-dev) ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}" "${package_packages[@]}")
+       want_web=1 ;;
+  *) echo "grfedit: setup-deps.sh: unknown set '$1' (run, test, web, package, bench, fuzz)" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -43,6 +73,7 @@ fi
   { echo "grfedit: could not install: ${missing[*]}" >&2; return 1; }
 }
 install_missing || exit 1
+[ "$want_web" -eq 1 ] || exit 0
 
 # --- The browser edition (make web, the web tests) ---------------------------------
 # emscripten, node, Chromium and npm, looked for as commands (node may come from

@@ -40,3 +40,9 @@ void MouseDriver::Move(int mickeysX, int mickeysY) {
   RestY -= unitsY * RatioY;
   SetPosition(X + unitsX, Y + unitsY);
 }
+
+bool MouseDriver::SetButtons(uint16_t bits, bool down) {
+  const uint16_t before = Buttons;
+  Buttons = static_cast<uint16_t>(down ? Buttons | bits : Buttons & ~bits);
+  return Buttons != before;
+}

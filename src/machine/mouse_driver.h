@@ -18,4 +18,6 @@ struct MouseDriver {
   void SetRatio(uint16_t horizontal, uint16_t vertical);
   // Device motion in mickeys: units = mickeys * 8 / ratio, remainders kept.
   void Move(int mickeysX, int mickeysY);
+  // Presses or releases the buttons of `bits`; true when the button word changed.
+  bool SetButtons(uint16_t bits, bool down);
 };

@@ -166,6 +166,14 @@ void Platform::FatalError(int code, const std::string& what) {
   std::abort();   // ExitProgram does not come back
 }
 
+void BuildColourTable(const DacRegister* dac, ColourWordOrder order, uint32_t* table) {
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t red = DacToEightBits(dac[i].R), green = DacToEightBits(dac[i].G), blue = DacToEightBits(dac[i].B);
+    const uint32_t rgb = order == ColourWordOrder::Argb ? red << 16 | green << 8 | blue : blue << 16 | green << 8 | red;
+    table[i] = 0xFF000000u | rgb;
+  }
+}
+
 bool Platform::FrameChanged() const { return DacChanged || std::memcmp(Video, PresentedVideo, ScreenBytes) != 0; }
 
 namespace {

@@ -256,5 +256,14 @@ inline uint8_t DacToEightBits(uint8_t v) {
   return static_cast<uint8_t>((v << 2) | (v >> 4));
 }
 
+// Where the components lie in a 32-bit colour word.
+enum class ColourWordOrder {
+  Argb,   // red in bits 16..23, blue in 0..7 (SDL's ARGB8888)
+  Abgr,   // red in bits 0..7, blue in 16..23: bytes R, G, B, A in little-endian memory (a canvas's RGBA)
+};
+// One opaque colour word for each of the 256 colour registers, each component
+// widened by DacToEightBits.
+void BuildColourTable(const DacRegister* dac, ColourWordOrder order, uint32_t* table);
+
 // Standard default palette of mode 0x13 (256 registers).
 extern const std::array<DacRegister, 256> Mode13DefaultPalette;

@@ -82,12 +82,12 @@ void SetMouseRange(uint16_t xmin, uint16_t ymin, uint16_t xmax, uint16_t ymax) {
 
 void MovePointer(uint16_t x, uint16_t y) {
   WaitRetrace();
-  PutOverlayImage(PointerPos.x, PointerPos.y, BlankImage);
+  PutOverlayImage(PointerPos.X, PointerPos.Y, BlankImage);
   PutOverlayImage(x, y, PointerImage);
   PointerPos = {x, y};
 }
 
-void ShowPointer() { PutOverlayImage(PointerPos.x, PointerPos.y, PointerImage); }
+void ShowPointer() { PutOverlayImage(PointerPos.X, PointerPos.Y, PointerImage); }
 
 void FollowMouse() {
   ReadMouse();

@@ -16,7 +16,7 @@ extern MouseReading MouseState;
 inline uint16_t MouseScreenX() { return static_cast<uint16_t>(MouseState.X / 4); }
 
 struct PointerPosition {
-  uint16_t x = 0, y = 0;
+  uint16_t X = 0, Y = 0;
 };
 extern PointerPosition PointerPos;
 

@@ -121,5 +121,3 @@ bool RedoEditStep(EditView* view) {
   *view = step.After;
   return true;
 }
-
-size_t UndoableSteps() { return StepsDone; }

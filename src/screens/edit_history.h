@@ -26,4 +26,3 @@ bool EndEditPress();
 // when there is nothing to undo (redo).
 bool UndoEditStep(EditView* view);
 bool RedoEditStep(EditView* view);
-size_t UndoableSteps();

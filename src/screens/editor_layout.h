@@ -32,6 +32,11 @@ enum EditorRegion : uint16_t {
   RegionLast = 19,
 };
 
+// The knob region of slider i (1 = R, 2 = G, 3 = B).
+constexpr EditorRegion SliderKnobRegion(uint16_t slider) {
+  return static_cast<EditorRegion>(RegionRedKnob + slider - 1);
+}
+
 // A framed text button: its caption cell on the 40 x 25 text grid (from 1).
 struct EditorButton {
   EditorRegion Region;
@@ -47,15 +52,21 @@ inline constexpr EditorButton EditorButtons[] = {
     {RegionNext, 31, 2, "\x1A"},
 };
 
-// The zoom grid: 20 x 23 cells of 7 x 7 pixels at a pitch of 8.
+// The zoom grid: 20 x 23 cells of 7 x 7 pixels at a pitch of 8, on a colour-2 ground
+// that reaches two pixels beyond the grid on every side.
 constexpr uint16_t ZoomGridX = 2, ZoomGridY = 2;
-// The current sprite and the clipboard at actual size.
+constexpr uint16_t ZoomGridWidth = 160, ZoomGridHeight = 184;
+// The current sprite and the clipboard at actual size (SpriteWidth x SpriteHeight),
+// each in a frame one pixel outside it.
 constexpr uint16_t SpritePreviewX = 174, SpritePreviewY = 40;
 constexpr uint16_t ClipboardPreviewX = 240, ClipboardPreviewY = 40;
 // The colour grid: two rows of eight cells, 16 x 10 pixels apart.
 constexpr uint16_t ColourGridX = 184, ColourGridY = 80;
-// The slider tracks: a knob's left edge runs from SliderTrackX to SliderKnobLast.
-constexpr uint16_t SliderTrackX = 170, SliderKnobLast = 296;
+// The slider tracks: a knob's left edge runs from SliderTrackX to SliderKnobLast; the
+// track itself ends at SliderTrackLast, in a frame one pixel outside it. Each track's
+// letter (R, G, B) stands in text column SliderLetterColumn, on the rows of the tracks.
+constexpr uint16_t SliderTrackX = 170, SliderKnobLast = 296, SliderTrackLast = 305;
+constexpr uint16_t SliderLetterColumn = 40;
 
 // Track row of slider i (1 = R, 2 = G, 3 = B): 112, 128, 144.
 constexpr uint16_t SliderY(uint16_t slider) { return static_cast<uint16_t>(96 + 16 * slider); }

@@ -12,7 +12,7 @@
 #include "sprites/sprite_bank.h"
 #include "state/current_state.h"
 
-HitRect EditorRegions[20];
+HitRect EditorRegions[RegionLast + 1];
 
 namespace {
 const PaletteEntry& CurrentPaletteEntry() { return Palette[Editor.CurrentColour & 0xFF]; }
@@ -46,13 +46,15 @@ void DrawEditor() {
   static const char* const letters[4] = {"", "R", "G", "B"};
   for (uint16_t i = 1; i <= 3; ++i) {
     const uint16_t y = SliderY(i);
-    Bar(170, y, 305, y + 7, 2);
-    FrameRect(169, y - 1, 306, y + 8, 1);
-    SetTextCursor(40, static_cast<uint16_t>(13 + 2 * i));
+    Bar(SliderTrackX, y, SliderTrackLast, y + 7, 2);
+    FrameRect(SliderTrackX - 1, y - 1, SliderTrackLast + 1, y + 8, 1);
+    SetTextCursor(SliderLetterColumn, static_cast<uint16_t>(y / 8 + 1));
     WriteBiosText(letters[i]);
   }
-  for (uint16_t x = 312; x <= 319; ++x)
-    for (uint16_t y = 112; y <= 151; ++y)
+  // The letters' cells, in colour 1 on the black ground.
+  const uint16_t letterX = static_cast<uint16_t>(8 * (SliderLetterColumn - 1));
+  for (uint16_t x = letterX; x <= letterX + 7; ++x)
+    for (uint16_t y = SliderY(1); y <= SliderY(3) + 7; ++y)
       if (GetPixel(x, y) != 0) PutPixel(x, y, 1);
 
   for (const EditorButton& button : EditorButtons) MakeButton(button.Region, button.Column, button.Row, button.Caption);
@@ -61,10 +63,11 @@ void DrawEditor() {
 void UpdateEditorRegions() {
   for (uint16_t i = 1; i <= 3; ++i) {
     const uint16_t y = SliderY(i);
-    SetEditorRegion(i, SliderTrackX + Editor.SliderPos[i], y, SliderTrackX + 7 + Editor.SliderPos[i], y + 7);
+    SetEditorRegion(SliderKnobRegion(i), SliderTrackX + Editor.SliderPos[i], y, SliderTrackX + 7 + Editor.SliderPos[i],
+                    y + 7);
   }
   // Each zoom cell owns its 7x7 square plus the gap column and row after it.
-  SetEditorRegion(RegionZoomGrid, ZoomGridX, ZoomGridY, ZoomGridX + 159, ZoomGridY + 183);
+  SetEditorRegion(RegionZoomGrid, ZoomGridX, ZoomGridY, ZoomGridX + ZoomGridWidth - 1, ZoomGridY + ZoomGridHeight - 1);
   // The colour cells with the outline lines to their right and below.
   SetEditorRegion(RegionColourGrid, ColourGridX, ColourGridY, ColourGridX + 127, ColourGridY + 19);
 }
@@ -86,13 +89,14 @@ void DrawZoomGrid(uint16_t x0, uint16_t y0, uint16_t row, uint16_t column) {
       const uint16_t y = static_cast<uint16_t>(y0 + 8 * j);
       Bar(x, y, x + 6, y + 6, ImagePixel(i, j, sprite));
     }
-  FrameRect(173, 39, 194, 63, 2);
+  FrameRect(SpritePreviewX - 1, SpritePreviewY - 1, SpritePreviewX + SpriteWidth, SpritePreviewY + SpriteHeight, 2);
   // The preview always shows the current sprite, whichever slot was magnified.
   PutImage(SpritePreviewX, SpritePreviewY, SpriteBank[Editor.CurrentRow][Editor.CurrentColumn]);
 }
 
 void DrawClipboardPreview() {
-  FrameRect(239, 39, 260, 63, 2);
+  FrameRect(ClipboardPreviewX - 1, ClipboardPreviewY - 1, ClipboardPreviewX + SpriteWidth,
+            ClipboardPreviewY + SpriteHeight, 2);
   PutImage(ClipboardPreviewX, ClipboardPreviewY, Clipboard);
 }
 
@@ -143,7 +147,7 @@ void EnterEditor() {
   DrawEditor();
   Editor = EditorState{};   // bank row 1, column 1, colour 0
   DrawColourGrid(ColourGridX, ColourGridY);
-  Bar(0, 0, 162, 186, 2);
+  Bar(ZoomGridX - 2, ZoomGridY - 2, ZoomGridX + ZoomGridWidth, ZoomGridY + ZoomGridHeight, 2);
   DrawZoomGrid(ZoomGridX, ZoomGridY, 1, 1);
   DrawSliderKnobs();
   DrawClipboardPreview();

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screens/editor_layout.h"
 #include "screens/hit_rect.h"
 
-extern HitRect EditorRegions[20];   // 1..19, see EditorRegion
+extern HitRect EditorRegions[RegionLast + 1];   // 1..RegionLast, see EditorRegion
 
 // Clears the screen, draws the editor and starts at bank row 1, column 1, colour 0.
 void EnterEditor();

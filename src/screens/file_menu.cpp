@@ -23,8 +23,7 @@
 #include "sprites/sprite_file.h"
 #include "state/current_state.h"
 
-HitRect MenuRegions[10];
-const char* const SpeedNames[6] = {"", "VERY FAST", "FAST", "MEDIUM", "SLOW", "VERY SLOW"};
+HitRect MenuRegions[MenuLast + 1];
 
 namespace {
 
@@ -64,7 +63,7 @@ void ScrollToFile(uint16_t file) {
 // list has scrolled by one line if the pointer moved on an edge line.
 void HoverList(uint16_t x, uint16_t y, bool moved) {
   const uint32_t lastY = LinePitch * ShownLineCount() + ListTop - 1;
-  if (x < 23 || x > 87 || y < ListTop || y > lastY) return;
+  if (x < MenuListBox.X1 || x > MenuListBox.X2 || y < ListTop || y > lastY) return;
   const uint16_t line = static_cast<uint16_t>((y - ListTop) / LinePitch);   // 0..9
   if (moved) {
     if (line == 0 && ListOffset > 0) --ListOffset;
@@ -73,8 +72,15 @@ void HoverList(uint16_t x, uint16_t y, bool moved) {
   Files.SelectedFile = static_cast<uint16_t>(ListOffset + line + 1);
 }
 
-void SetRegion(uint16_t region, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-  MenuRegions[region] = HitRect{x1, y1, x2, y2};
+void SetMenuRegions() {
+  MenuRegions[MenuList] = MenuListBox;
+  for (const MenuButton& button : MenuButtons) {
+    const HitRect& f = button.Field;
+    MenuRegions[button.Region] = button.HitFrame
+                                     ? HitRect{static_cast<uint16_t>(f.X1 - 1), static_cast<uint16_t>(f.Y1 - 1),
+                                               static_cast<uint16_t>(f.X2 + 1), static_cast<uint16_t>(f.Y2 + 1)}
+                                     : f;
+  }
 }
 
 bool ButtonDown() { return MouseState.Buttons != 0; }
@@ -169,31 +175,22 @@ uint16_t MenuHitTest(uint16_t x, uint16_t y, uint16_t count) {
 }
 
 void DrawMenu() {
-  FrameRect(20, 20, 90, 115, 2);
-  FrameRect(21, 21, 89, 114, 2);
-  FrameRect(22, 22, 88, 113, 3);
-  Bar(23, 23, 87, 112, 3);
-  FrameRect(22, 124, 88, 146, 2);
-  Bar(23, 125, 87, 145, 3);
-  SetTextColours(2, 3);
-  DrawText(39, 131, "EDIT");
-  FrameRect(22, 154, 88, 176, 2);
-  Bar(23, 155, 87, 175, 3);
-  DrawText(39, 161, "QUIT");
-  FrameRect(20, 0, 90, 15, 2);
-  Bar(21, 1, 89, 14, 3);
-  DrawText(23, 4, "NEW FILE");
+  const HitRect& list = MenuListBox;
+  FrameRect(list.X1 - 3, list.Y1 - 3, list.X2 + 3, list.Y2 + 3, 2);
+  FrameRect(list.X1 - 2, list.Y1 - 2, list.X2 + 2, list.Y2 + 2, 2);
+  FrameRect(list.X1 - 1, list.Y1 - 1, list.X2 + 1, list.Y2 + 1, 3);
+  Bar(list.X1, list.Y1, list.X2, list.Y2, 3);
   SetTextColours(1, 0);
-  DrawText(191, 85, "MOUSE SPEED");
-  for (uint16_t k = 1; k <= 5; ++k) {
-    const uint16_t y = static_cast<uint16_t>(95 + 17 * (k - 1));
-    FrameRect(194, y - 1, 276, y + 14, 2);
-    Bar(195, y, 275, y + 13, 3);
+  DrawText(MouseSpeedTitleX, MouseSpeedTitleY, "MOUSE SPEED");
+  for (const MenuButton& button : MenuButtons) {
+    const HitRect& f = button.Field;
+    FrameRect(f.X1 - 1, f.Y1 - 1, f.X2 + 1, f.Y2 + 1, 2);
+    Bar(f.X1, f.Y1, f.X2, f.Y2, 3);
     SetTextColours(2, 3);
-    // Centred on x = 235.
-    const uint16_t length = static_cast<uint16_t>(std::strlen(SpeedNames[k]));
-    DrawText(static_cast<uint16_t>(235 - 4 * length), y + 3, SpeedNames[k]);
-    SetRegion(static_cast<uint16_t>(MenuFirstSpeed + k - 1), 195, y, 275, y + 13);
+    // Centred on the field, the odd pixel to the right and below.
+    const uint16_t length = static_cast<uint16_t>(std::strlen(button.Caption));
+    DrawText(static_cast<uint16_t>((f.X1 + f.X2 + 1) / 2 - 4 * length),
+             static_cast<uint16_t>((f.Y1 + f.Y2 + 1) / 2 - 4), button.Caption);
   }
 }
 
@@ -230,10 +227,7 @@ bool ShowFileMenu(MenuChoice* choice) {
   // match counts) and load it afresh, dropping what was not saved.
   // (on the page that holds it)
   if (const uint16_t place = ShowPageOfSpriteFile(Files.CurrentFileName); place != 0) Files.SelectedFile = place;
-  SetRegion(MenuList, 23, 23, 87, 112);
-  SetRegion(MenuEdit, 23, 125, 87, 145);
-  SetRegion(MenuQuit, 23, 155, 87, 175);
-  SetRegion(MenuNewFile, 20, 0, 90, 15);
+  SetMenuRegions();
   ClearSurface();
   Files.CurrentFileName = SpriteFileList[Files.SelectedFile];
   LoadSpriteFile(Files.CurrentFileName);
@@ -300,7 +294,7 @@ bool ShowFileMenu(MenuChoice* choice) {
       ReadMouse();
       x = MouseScreenX();
       y = MouseState.Y;
-      moved = x != PointerPos.x || y != PointerPos.y;
+      moved = x != PointerPos.X || y != PointerPos.Y;
       MovePointer(x, y);
       region = MenuHitTest(x, y, MenuLast);
     } while (region == 0);

@@ -47,8 +47,8 @@ uint16_t AdjustComponent(uint16_t region, uint16_t c) {
 void InvertButtonField(uint16_t region) {
   // The 35 x 10 field of a four-letter button: ink 1 and field 2 swap, the
   // overlay bits stay, and a second call undoes the first.
-  const uint16_t x1 = EditorRegions[region].x1;
-  const uint16_t y1 = EditorRegions[region].y1;
+  const uint16_t x1 = EditorRegions[region].X1;
+  const uint16_t y1 = EditorRegions[region].Y1;
   for (uint16_t x = x1 - 1; x <= x1 + 33; ++x)
     for (uint16_t y = y1 - 1; y <= y1 + 8; ++y) PutPixel(x, y, GetPixel(x, y) ^ 3);
 }

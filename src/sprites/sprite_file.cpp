@@ -52,8 +52,9 @@ namespace {
 // so two saves at once never write into one file, and none of them ends in .GRF,
 // so the menu never lists one.
 std::string TemporaryPrefix(const std::string& base) { return base + ".$$$."; }
-// The one temporary name earlier versions of the program used.
-std::string OldTemporaryName(const std::string& base) { return base + ".$$$"; }
+// BASE.$$$ alone belongs to no save (none is named without its process), so a save
+// takes it for a leftover too.
+std::string BareTemporaryName(const std::string& base) { return base + ".$$$"; }
 
 void WriteWord(uint8_t* p, uint16_t value) {
   p[0] = static_cast<uint8_t>(value & 0xFF);
@@ -96,8 +97,8 @@ SaveResult SaveResultFrom(int code) {
 // killed in the middle, say. Another program's save in progress holds its files,
 // whatever container or host it runs in, and keeps them.
 void RemoveLeftovers(const std::string& base) {
-  const std::string old = OldTemporaryName(base);
-  if (LookUpName(old) != NameKind::Missing) DeleteFile(old);
+  const std::string bare = BareTemporaryName(base);
+  if (LookUpName(bare) != NameKind::Missing) DeleteFile(bare);
   std::vector<std::string> names;
   SearchFiles(&names);   // a failed search leaves them for a later save
   for (const std::string& name : names) {

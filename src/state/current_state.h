@@ -1,6 +1,6 @@
 #pragma once
 // What the two screens share: which file is current, and where the editor stands.
-// Global, as the program has always kept it; the program sets the start values,
+// Global (see the state map in docs/ARCHITECTURE.md); the program sets the start values,
 // the menu and the editor read and change them.
 
 #include <cstdint>

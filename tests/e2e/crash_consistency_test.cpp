@@ -106,7 +106,8 @@ void KillAtRandomMoments(bool links) {
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
   const std::string refuseLinks = links ? "" : "fail link 5 0 1000000\n";
   std::string saves;
-  for (int i = 0; i < SavesPerScript; ++i) saves += ClickColour(i % 16) + ClickButton(12) + ClickButton(17);
+  for (int i = 0; i < SavesPerScript; ++i)
+    saves += ClickColour(i % 16) + ClickButton(RegionClear) + ClickButton(RegionSave);
   // The scripts live beside the folder, so that the folder holds only the files.
   const std::filesystem::path script = dir.Path().string() + ".saves";
   const std::filesystem::path start = dir.Path().string() + ".start";

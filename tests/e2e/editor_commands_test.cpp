@@ -39,7 +39,7 @@ TEST(EditorCommands, PaintingSetsTheCellUnderEachReadingGapsIncluded) {
   }
   // Off the grid: the ground at x = 162, x = 1 and y = 1 paints nothing.
   script += ClickColour(15) + Click(162, 50) + Click(1, 50) + Click(50, 1);
-  script += "mouse 150 190\n" + Dump("d") + ClickButton(17);
+  script += "mouse 150 190\n" + Dump("d") + ClickButton(RegionSave);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
 
@@ -73,10 +73,11 @@ TEST(EditorCommands, ClearCopyAndPasteMoveWholeSprites) {
   f.Save(dir / "A.GRF");
   // Clear sprite 0 to colour 7; step to sprite 1 and copy it to the clipboard;
   // step back and paste it over sprite 0; step to sprite 2 and clear it to 7.
-  const std::string script = EnterEditor + ClickColour(7) + ClickButton(12) + ClickButton(19) + ClickButton(13) +
-                             "mouse 150 190\n" + Dump("copied") + ClickButton(18) + ClickButton(14) +
-                             "mouse 150 190\n" + Dump("pasted") + ClickButton(19) + ClickButton(19) + ClickButton(12) +
-                             ClickButton(17);
+  const std::string script = EnterEditor + ClickColour(7) + ClickButton(RegionClear) + ClickButton(RegionNext) +
+                             ClickButton(RegionToClipboard) + "mouse 150 190\n" + Dump("copied") +
+                             ClickButton(RegionPrevious) + ClickButton(RegionFromClipboard) + "mouse 150 190\n" +
+                             Dump("pasted") + ClickButton(RegionNext) + ClickButton(RegionNext) +
+                             ClickButton(RegionClear) + ClickButton(RegionSave);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   auto sprite1 = [](int x, int y) { return x == 3 && y == 4 ? 9 : SolidColour(1); };
@@ -134,19 +135,20 @@ TEST(EditorCommands, StepArrowsWalkTheBankWithItsLabelsAndStopAtTheEnds) {
   SolidFile().Save(dir / "A.GRF");
   // Forward over the whole bank and one more, then back over the row 4/5 and
   // 6/7 edges and past the start.
-  std::string script = EnterEditor + ClickButton(18) + Dump("s0");
+  std::string script = EnterEditor + ClickButton(RegionPrevious) + Dump("s0");
   const int checkpoints[] = {8, 9, 27, 30, 31, 34, 35, 38, 39, 41, 42};
   int at = 0;
   for (int target : checkpoints) {
     while (at < target) {
-      script += ClickButton(19);
+      script += ClickButton(RegionNext);
       ++at;
     }
     script += Dump("f" + std::to_string(target));
   }
-  script += ClickButton(18) + ClickButton(18) + ClickButton(18) + Dump("b38");   // 41 -> 38
-  for (int n = 38; n > 0; --n) script += ClickButton(18);
-  script += ClickButton(18) + Dump("b0");
+  script += ClickButton(RegionPrevious) + ClickButton(RegionPrevious) + ClickButton(RegionPrevious) +
+            Dump("b38");   // 41 -> 38
+  for (int n = 38; n > 0; --n) script += ClickButton(RegionPrevious);
+  script += ClickButton(RegionPrevious) + Dump("b0");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
 
@@ -171,8 +173,9 @@ TEST(EditorCommands, MenuDropsUnsavedEditsAndTheNextVisitStartsAtTheFirstSlot) {
   e2e::TempFolder dir;
   SolidFile().Save(dir / "A.GRF");
   // MENU asks about the unsaved edit; the answer drops it.
-  const std::string script = "answer discard\n" + EnterEditor + ClickColour(9) + Click(50, 50) + ClickButton(19) +
-                             ClickButton(11) + "wait 4\n" + EnterEditor + "mouse 150 190\n" + Dump("d");
+  const std::string script = "answer discard\n" + EnterEditor + ClickColour(9) + Click(50, 50) +
+                             ClickButton(RegionNext) + ClickButton(RegionMenu) + "wait 4\n" + EnterEditor +
+                             "mouse 150 190\n" + Dump("d");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump d = e2e::LoadDump(dir / "d");

@@ -56,7 +56,7 @@ TEST(EditorPalette, IntPlusAndMinusActOncePerPress) {
     script += ClickColour(c.colour.index) + JitteryPress(c.region);
   }
   f.Save(dir / "A.GRF");
-  script += Dump("d") + ClickButton(17);
+  script += Dump("d") + ClickButton(RegionSave);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump d = e2e::LoadDump(dir / "d");
@@ -71,8 +71,8 @@ TEST(EditorPalette, IntPlusAndMinusActOncePerPress) {
 TEST(EditorPalette, IntPlusThenMinusGivesFortyBackButNotSixtyThree) {
   e2e::TempFolder dir;
   FileWith({{3, {40, 63, 0}}}).Save(dir / "A.GRF");
-  const e2e::ScriptRun run =
-      e2e::RunScript(dir.Path(), EnterEditor + ClickColour(3) + ClickButton(8) + ClickButton(9) + ClickButton(17));
+  const e2e::ScriptRun run = e2e::RunScript(dir.Path(), EnterEditor + ClickColour(3) + ClickButton(RegionIntPlus) +
+                                                            ClickButton(RegionIntMinus) + ClickButton(RegionSave));
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(FromFile(e2e::ReadBytes(dir / "A.GRF"), 3), (Rgb{40, 57, 0}));
 }
@@ -85,8 +85,9 @@ TEST(EditorPalette, HellStepsEachComponentAloneAndSaturatesWhileHeld) {
     return "mouse " + std::to_string(b.CentreX()) + " " + std::to_string(b.CentreY()) + "\npress\nwait " +
            std::to_string(frames) + "\nrelease\n";
   };
-  const std::string script = EnterEditor + ClickColour(3) + ClickButton(6) + ClickColour(4) + ClickButton(7) +
-                             ClickColour(5) + hold(6, 200) + ClickColour(6) + hold(7, 200) + Dump("d");
+  const std::string script = EnterEditor + ClickColour(3) + ClickButton(RegionHellPlus) + ClickColour(4) +
+                             ClickButton(RegionHellMinus) + ClickColour(5) + hold(6, 200) + ClickColour(6) +
+                             hold(7, 200) + Dump("d");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump d = e2e::LoadDump(dir / "d");
@@ -110,7 +111,7 @@ TEST(EditorPalette, DraggingTheRedKnobSetsRedLive) {
   FileWith({{3, {0, 5, 7}}}).Save(dir / "A.GRF");
   // Grab the knob 3 pixels right of its left edge (170) and drag to x = 250.
   const std::string script = EnterEditor + ClickColour(3) + "mouse 173 115\npress\nmouse 200 115\nmouse 250 115\n" +
-                             Dump("held") + "release\n" + Dump("d") + ClickButton(17);
+                             Dump("held") + "release\n" + Dump("d") + ClickButton(RegionSave);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump held = e2e::LoadDump(dir / "held");
@@ -128,9 +129,10 @@ TEST(EditorPalette, CopyAndSoftInvertTheirButtonWhileWaitingForTheSecondColour) 
   e2e::TempFolder dir;
   FileWith({{1, {63, 63, 63}}, {5, {0, 0, 63}}, {3, {20, 30, 40}}, {2, {9, 9, 9}}}).Save(dir / "A.GRF");
   // COPY colour 3 onto 0 (the background), then SOFT from colour 1 to colour 5.
-  const std::string script = EnterEditor + ClickColour(3) + ClickButton(10) + Click(100, 100) + Dump("copying") +
-                             ClickColour(0) + Dump("copied") + ClickColour(1) + ClickButton(15) + Dump("softening") +
-                             ClickColour(5) + Dump("softened") + ClickButton(17);
+  const std::string script = EnterEditor + ClickColour(3) + ClickButton(RegionCopy) + Click(100, 100) +
+                             Dump("copying") + ClickColour(0) + Dump("copied") + ClickColour(1) +
+                             ClickButton(RegionSoft) + Dump("softening") + ClickColour(5) + Dump("softened") +
+                             ClickButton(RegionSave);
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
 

@@ -67,8 +67,9 @@ TEST(EditorSave, AFullDiskShowsTheBoxKeepsTheWorkAndLetsASecondSaveSucceed) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
   const std::string script = EnterEditor + ClickColour(9) + Click(10, 2) + "mouse 150 150\n" + Dump("before") +
-                             "fail write 101\n" + ClickButton(17) + Dump("box") + Click(150, 100) + Dump("after") +
-                             ClickButton(17) + ClickButton(12) + "mouse 150 150\n" + Dump("later");
+                             "fail write 101\n" + ClickButton(RegionSave) + Dump("box") + Click(150, 100) +
+                             Dump("after") + ClickButton(RegionSave) + ClickButton(RegionClear) + "mouse 150 150\n" +
+                             Dump("later");
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const e2e::ScreenDump before = e2e::LoadDump(dir / "before");
@@ -101,8 +102,8 @@ TEST(EditorSave, TheBoxNamesTheReasonAndLeavesTheFileAlone) {
   for (const Case& c : cases) {
     e2e::TempFolder dir;
     e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") + Click(150, 150) +
-                               "mouse 150 150\n" + Dump("after");
+    const std::string script = EnterEditor + Click(10, 2) + c.fail + ClickButton(RegionSave) + Dump("box") +
+                               Click(150, 150) + "mouse 150 150\n" + Dump("after");
     const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(ShowsBox(e2e::LoadDump(dir / "box"), c.reason));
@@ -127,7 +128,7 @@ TEST(EditorSave, FailedRenamesLeaveBothNamesAndAMissedFileIsStillBackedUp) {
     e2e::WriteBytes(dir / "A.GRF", OriginalFile());
     older.Save(dir / "A.BAK");
     const std::string script =
-        EnterEditor + ClickColour(9) + Click(10, 2) + c.fail + ClickButton(17) + Dump("box") + Click(150, 150);
+        EnterEditor + ClickColour(9) + Click(10, 2) + c.fail + ClickButton(RegionSave) + Dump("box") + Click(150, 150);
     const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
     ASSERT_EQ(run.Status, 0) << run.Err;
     std::vector<std::string> names;
@@ -156,7 +157,8 @@ TEST(EditorSave, FailedRenamesLeaveBothNamesAndAMissedFileIsStillBackedUp) {
 TEST(EditorSave, WithNoFileListedEditAsksForANameAndKeepsAnUnlistedFile) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "X.GRF", {'h', 'i'});
-  const std::string script = "answer cancel\n" + EnterEditor + "type x\nkey enter\n" + ClickButton(17) + "title\n";
+  const std::string script =
+      "answer cancel\n" + EnterEditor + "type x\nkey enter\n" + ClickButton(RegionSave) + "title\n";
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("asked: X.GRF exists."), std::string::npos) << run.Out;

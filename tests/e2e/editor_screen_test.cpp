@@ -70,7 +70,7 @@ TEST(EditorScreen, ClicksAtRegionEdgesHitOrMissAsStated) {
     e2e::TempFolder dir;
     PatternFile().Save(dir / "A.GRF");
     const e2e::ScriptRun run =
-        e2e::RunScript(dir.Path(), EnterEditor + ClickColour(5) + Click(p.x, p.y) + ClickButton(17));
+        e2e::RunScript(dir.Path(), EnterEditor + ClickColour(5) + Click(p.x, p.y) + ClickButton(RegionSave));
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::vector<uint8_t> saved = e2e::ReadBytes(dir / "A.GRF");
     ASSERT_EQ(saved.size(), 21031u);

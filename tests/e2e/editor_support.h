@@ -10,6 +10,7 @@
 
 #include "e2e/e2e_support.h"
 #include "machine/rom_font.h"
+#include "screens/editor_layout.h"
 
 namespace editor_e2e {
 
@@ -47,9 +48,11 @@ struct Button {
 };
 inline const std::vector<Button>& Buttons() {
   static const std::vector<Button> all = {
-      {6, 23, 21, "HELL+"}, {7, 23, 23, "HELL-"}, {8, 30, 21, "INT+"},   {9, 30, 23, "INT-"},   {10, 36, 21, "COPY"},
-      {11, 36, 2, "MENU"},  {12, 23, 4, "CLEAR"}, {13, 27, 6, " \x1A "}, {14, 27, 8, " \x1B "}, {15, 36, 23, "SOFT"},
-      {17, 36, 6, "SAVE"},  {18, 23, 2, "\x1B"},  {19, 31, 2, "\x1A"}};
+      {RegionHellPlus, 23, 21, "HELL+"}, {RegionHellMinus, 23, 23, "HELL-"},   {RegionIntPlus, 30, 21, "INT+"},
+      {RegionIntMinus, 30, 23, "INT-"},  {RegionCopy, 36, 21, "COPY"},         {RegionMenu, 36, 2, "MENU"},
+      {RegionClear, 23, 4, "CLEAR"},     {RegionToClipboard, 27, 6, " \x1A "}, {RegionFromClipboard, 27, 8, " \x1B "},
+      {RegionSoft, 36, 23, "SOFT"},      {RegionSave, 36, 6, "SAVE"},          {RegionPrevious, 23, 2, "\x1B"},
+      {RegionNext, 31, 2, "\x1A"}};
   return all;
 }
 inline const Button& ButtonOf(int region) {

@@ -16,8 +16,8 @@ namespace {
 using namespace editor_e2e;
 
 const std::string Park = "mouse 300 190\n";   // outside every region of both screens
-const std::string LeaveEditor = ClickButton(11);
-const std::string Save = ClickButton(17);
+const std::string LeaveEditor = ClickButton(RegionMenu);
+const std::string Save = ClickButton(RegionSave);
 const std::string NewFile = "click 50 8\n";
 const std::string PaintACell = ClickColour(9) + Click(13, 5);   // zoom cell (1, 0)
 

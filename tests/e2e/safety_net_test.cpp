@@ -15,8 +15,8 @@ namespace {
 using namespace editor_e2e;
 
 const std::string Park = "mouse 300 190\n";   // outside every region of both screens
-const std::string LeaveEditor = ClickButton(11);
-const std::string Save = ClickButton(17);
+const std::string LeaveEditor = ClickButton(RegionMenu);
+const std::string Save = ClickButton(RegionSave);
 const std::string NewFile = "click 50 8\n";
 
 // The middle of zoom grid cell (i, j).
@@ -90,8 +90,8 @@ TEST(SafetyNet, TitleNamesTheFileAndMarksUnsavedEdits) {
   const std::string script = "title\n" + EnterEditor + "title\n" + ClickColour(9) + "title\n" + Cell(2, 2) +
                              "title\nkey ctrl+z\ntitle\nkey ctrl+y\ntitle\n" + Save + "title\n" +
                              // HELL+ changes one of the 16 colours only.
-                             ClickButton(6) + "title\n" + ClickButton(7) + "title\n" + ClickButton(6) +
-                             "answer discard\n" + LeaveEditor + "title\n";
+                             ClickButton(RegionHellPlus) + "title\n" + ClickButton(RegionHellMinus) + "title\n" +
+                             ClickButton(RegionHellPlus) + "answer discard\n" + LeaveEditor + "title\n";
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::string clean = "A.GRF \u2014 grfedit", dirty = "*A.GRF \u2014 grfedit";
@@ -159,7 +159,8 @@ TEST(SafetyNet, UndoAndRedoGiveBackTheScreenOfEachState) {
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
   const std::string stroke = "mouse 5 5\npress\nmouse 13 5\nmouse 21 5\nmouse 21 13\nrelease\n";
   const std::string script = EnterEditor + ClickColour(9) + Park + "dump d0\n" + stroke + Park + "dump d1\n" +
-                             ClickButton(12) + Park + "dump d2\n" + "key ctrl+z\ndump u1\nkey ctrl+z\ndump u0\n" +
+                             ClickButton(RegionClear) + Park + "dump d2\n" +
+                             "key ctrl+z\ndump u1\nkey ctrl+z\ndump u0\n" +
                              "key ctrl+z\ndump u00\nkey ctrl+y\ndump r1\nkey ctrl+shift+z\ndump r2\nkey ctrl+y\ndump "
                              "r22\n" +
                              "key ctrl+z\n" + Save;
@@ -184,8 +185,8 @@ TEST(SafetyNet, UndoGoesToTheSpriteAndColourWhereTheChangeWas) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
   const std::string script = EnterEditor + ClickColour(9) + Park + "dump before\n" + Cell(3, 4) + Park +
-                             "dump painted\n" + ClickButton(19) + ClickButton(19) + ClickColour(2) + Park +
-                             "dump elsewhere\nkey ctrl+z\ndump undone\n" + ClickColour(5) + Park +
+                             "dump painted\n" + ClickButton(RegionNext) + ClickButton(RegionNext) + ClickColour(2) +
+                             Park + "dump elsewhere\nkey ctrl+z\ndump undone\n" + ClickColour(5) + Park +
                              "key ctrl+y\ndump redone\n";
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
@@ -202,9 +203,9 @@ TEST(SafetyNet, EachPressOnAColourCommandIsOneStep) {
   const std::string script = EnterEditor + ClickColour(5) + Park + "dump p0\n" +
                              "mouse 192 113\npress\nmouse 210 113\nmouse 240 113\nrelease\n" + Park + "dump p1\n" +
                              "mouse " + std::to_string(hell.CentreX()) + " " + std::to_string(hell.CentreY()) +
-                             "\npress\nwait 6\nmotion 1 0\nwait 6\nrelease\n" + Park + "dump p2\n" + ClickButton(10) +
-                             ClickColour(12) + Park + "dump p3\n" + ClickButton(15) + ClickColour(0) + Park +
-                             "dump p4\n" + ClickColour(1) + Park +
+                             "\npress\nwait 6\nmotion 1 0\nwait 6\nrelease\n" + Park + "dump p2\n" +
+                             ClickButton(RegionCopy) + ClickColour(12) + Park + "dump p3\n" + ClickButton(RegionSoft) +
+                             ClickColour(0) + Park + "dump p4\n" + ClickColour(1) + Park +
                              "key ctrl+z\ndump z3\nkey ctrl+z\ndump z2\nkey ctrl+z\ndump z1\nkey ctrl+z\ndump z0\n";
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
@@ -218,8 +219,8 @@ TEST(SafetyNet, EachPressOnAColourCommandIsOneStep) {
 TEST(SafetyNet, TheClipboardIsNotPartOfTheHistory) {
   e2e::TempFolder dir;
   e2e::WriteBytes(dir / "A.GRF", OriginalFile());
-  const std::string script = EnterEditor + ClickColour(9) + Park + "dump before\n" + Cell(0, 0) + ClickButton(13) +
-                             Park + "dump copied\nkey ctrl+z\ndump undone\n";
+  const std::string script = EnterEditor + ClickColour(9) + Park + "dump before\n" + Cell(0, 0) +
+                             ClickButton(RegionToClipboard) + Park + "dump copied\nkey ctrl+z\ndump undone\n";
   const e2e::ScriptRun run = e2e::RunScript(dir.Path(), script);
   ASSERT_EQ(run.Status, 0) << run.Err;
   const auto before = Load(dir, "before"), copied = Load(dir, "copied"), undone = Load(dir, "undone");

@@ -47,8 +47,8 @@ TEST_F(PointerTest, MovingAcrossADrawingKeepsItsColours) {
       ASSERT_EQ(Machine.Screen()[i], before[i]) << i;
     }
   }
-  EXPECT_EQ(PointerPos.x, 200);
-  EXPECT_EQ(PointerPos.y, 100);
+  EXPECT_EQ(PointerPos.X, 200);
+  EXPECT_EQ(PointerPos.Y, 100);
 }
 
 TEST_F(PointerTest, MovePointerWaitsForRetraceFirst) {
@@ -130,6 +130,22 @@ TEST(MouseDriver, RatioIsMickeysPerEightUnitsAndKeepsRemainders) {
   d.Move(-100000, 100000);
   EXPECT_EQ(d.X, 0);
   EXPECT_EQ(d.Y, 182);
+}
+
+TEST(MouseDriver, SetButtonsPressesAndReleasesOnlyItsBitsAndSaysWhetherTheWordChanged) {
+  struct Step {
+    uint16_t bits;
+    bool down;
+    uint16_t word;
+    bool changed;
+  };
+  const Step steps[] = {{1, true, 1, true},  {1, true, 1, false}, {4, true, 5, true},  {2, false, 5, false},
+                        {1, false, 4, true}, {6, true, 6, true},  {7, false, 0, true}, {0, true, 0, false}};
+  MouseDriver d;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(d.SetButtons(steps[i].bits, steps[i].down), steps[i].changed) << i;
+    EXPECT_EQ(d.Buttons, steps[i].word) << i;
+  }
 }
 
 }   // namespace

@@ -17,8 +17,8 @@ class PaletteCommandsTest : public EditorFixture {
   // A press on button `region`, as RunEditor found it; with `releasedNext` the
   // command's own first reading already finds the button up.
   void PressOn(uint16_t region, bool releasedNext = false) {
-    const MouseStep at{static_cast<uint16_t>(EditorRegions[region].x1 + 1),
-                       static_cast<uint16_t>(EditorRegions[region].y1 + 1), 1};
+    const MouseStep at{static_cast<uint16_t>(EditorRegions[region].X1 + 1),
+                       static_cast<uint16_t>(EditorRegions[region].Y1 + 1), 1};
     Machine.SetMouse(at);
     ReadMouse();
     if (releasedNext) Machine.SetMouse({at.x, at.y, 0});
@@ -35,35 +35,35 @@ TEST_F(PaletteCommandsTest, EachAdjustmentFollowsItsRuleOnEveryComponentAlone) {
     uint16_t region, in, out;
   };
   const Case cases[] = {// "HELL+": one up, at most 63; a 16-bit 65535 wraps to 0.
-                        {6, 0, 1},
-                        {6, 10, 11},
-                        {6, 62, 63},
-                        {6, 63, 63},
-                        {6, 64, 63},
-                        {6, 65535, 0},
+                        {RegionHellPlus, 0, 1},
+                        {RegionHellPlus, 10, 11},
+                        {RegionHellPlus, 62, 63},
+                        {RegionHellPlus, 63, 63},
+                        {RegionHellPlus, 64, 63},
+                        {RegionHellPlus, 65535, 0},
                         // "HELL-": one down, 0 stays 0, anything above 64 lands on 0.
-                        {7, 0, 0},
-                        {7, 10, 9},
-                        {7, 63, 62},
-                        {7, 64, 63},
-                        {7, 100, 0},
+                        {RegionHellMinus, 0, 0},
+                        {RegionHellMinus, 10, 9},
+                        {RegionHellMinus, 63, 62},
+                        {RegionHellMinus, 64, 63},
+                        {RegionHellMinus, 100, 0},
                         // "INT+": 11/10 with the product cut to 16 bits, at most 63.
-                        {8, 0, 0},
-                        {8, 9, 9},
-                        {8, 10, 11},
-                        {8, 40, 44},
-                        {8, 57, 62},
-                        {8, 58, 63},
-                        {8, 63, 63},
-                        {8, 6000, 46},
+                        {RegionIntPlus, 0, 0},
+                        {RegionIntPlus, 9, 9},
+                        {RegionIntPlus, 10, 11},
+                        {RegionIntPlus, 40, 44},
+                        {RegionIntPlus, 57, 62},
+                        {RegionIntPlus, 58, 63},
+                        {RegionIntPlus, 63, 63},
+                        {RegionIntPlus, 6000, 46},
                         // "INT-": 10/11 exactly, no limit.
-                        {9, 63, 57},
-                        {9, 44, 40},
-                        {9, 11, 10},
-                        {9, 33, 30},
-                        {9, 55, 50},
-                        {9, 10, 9},
-                        {9, 1, 0},
+                        {RegionIntMinus, 63, 57},
+                        {RegionIntMinus, 44, 40},
+                        {RegionIntMinus, 11, 10},
+                        {RegionIntMinus, 33, 30},
+                        {RegionIntMinus, 55, 50},
+                        {RegionIntMinus, 10, 9},
+                        {RegionIntMinus, 1, 0},
                         {9, 65535, 59577}};
   Editor.CurrentColour = 3;
   for (const Case& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(PaletteCommandsTest, EdgeColoursOfHellPlusAndMinus) {
     uint16_t region;
     PaletteEntry in, out;
   };
-  const Case cases[] = {{6, {63, 10, 0}, {63, 11, 1}}, {7, {0, 10, 63}, {0, 9, 62}}};
+  const Case cases[] = {{RegionHellPlus, {63, 10, 0}, {63, 11, 1}}, {RegionHellMinus, {0, 10, 63}, {0, 9, 62}}};
   Editor.CurrentColour = 5;
   for (const Case& c : cases) {
     Palette[5] = c.in;
@@ -101,7 +101,7 @@ TEST_F(PaletteCommandsTest, HellStepsOncePerPassWhileHeldIntOncePerPress) {
   // One pass per reading up to the first one without a button: the command's
   // own first reading (still down), one more down, then the release: three passes.
   Palette[2] = {10, 20, 62};
-  PressOn(6);
+  PressOn(RegionHellPlus);
   Machine.Queue({{180, 162, 1}, {180, 162, 0}});
   AdjustColour(6);
   EXPECT_EQ(Palette[2].R, 13);
@@ -109,7 +109,7 @@ TEST_F(PaletteCommandsTest, HellStepsOncePerPassWhileHeldIntOncePerPress) {
   EXPECT_EQ(Palette[2].B, 63);
 
   Palette[2] = {10, 20, 40};
-  PressOn(8);
+  PressOn(RegionIntPlus);
   Machine.Queue({{240, 162, 1}, {240, 162, 1}, {240, 162, 1}, {240, 162, 0}});
   AdjustColour(8);
   EXPECT_EQ(Palette[2].R, 11);
@@ -137,7 +137,7 @@ TEST_F(PaletteCommandsTest, DraggingAKnobKeepsItsGrabDistanceAndStopsAtTheEnds) 
     EXPECT_EQ(Palette[4].R, (c.knob - 170) / 2) << c.to;
     EXPECT_EQ(Palette[4].G, 7);
     EXPECT_EQ(Dac(4).R, (c.knob - 170) / 2);
-    EXPECT_EQ(EditorRegions[1].x1, c.knob);
+    EXPECT_EQ(EditorRegions[RegionRedKnob].X1, c.knob);
     // Knob drawn at its new place, plain track to its left, no trail.
     EXPECT_EQ(Colour(c.knob + 3, 115), 1);
     for (int x = 170; x < c.knob; ++x) ASSERT_EQ(Colour(x, 115), 2) << x;
@@ -189,7 +189,7 @@ TEST_F(PaletteCommandsTest, SoftBlendsFromTheLowerIndexWhicheverIsCurrent) {
     Palette[hi].R = c.ramp.back();
     Palette[lo].B = Palette[hi].B = 63;
     Editor.CurrentColour = c.current;
-    PressOn(15);
+    PressOn(RegionSoft);
     Machine.Queue({{150, 150, 0}, CellOf(c.target, 1), CellOf(c.target, 0)});
     SoftRange();
     for (uint16_t k = lo; k <= hi; ++k) {
@@ -205,7 +205,7 @@ TEST_F(PaletteCommandsTest, SoftFromColourOneToFiveGivesTheStatedMiddle) {
   Palette[1] = {63, 63, 63};
   Palette[5] = {0, 0, 63};
   Editor.CurrentColour = 1;
-  PressOn(15);
+  PressOn(RegionSoft);
   Machine.Queue({{150, 150, 0}, CellOf(5, 1), CellOf(5, 0)});
   SoftRange();
   const PaletteEntry expected[] = {{47, 47, 63}, {31, 31, 63}, {15, 15, 63}};
@@ -217,13 +217,13 @@ TEST_F(PaletteCommandsTest, SoftFromColourOneToFiveGivesTheStatedMiddle) {
 }
 
 TEST_F(PaletteCommandsTest, CopyAndSoftInvertTheirButtonUntilTheSecondRelease) {
-  const uint8_t before[2] = {Colour(EditorRegions[10].x1 - 1, EditorRegions[10].y1),
-                             Colour(EditorRegions[15].x1 - 1, EditorRegions[15].y1)};
+  const uint8_t before[2] = {Colour(EditorRegions[RegionCopy].X1 - 1, EditorRegions[RegionCopy].Y1),
+                             Colour(EditorRegions[RegionSoft].X1 - 1, EditorRegions[RegionSoft].Y1)};
   ASSERT_EQ(before[0], 2);
   Palette[0] = {1, 2, 3};
   Palette[6] = {40, 41, 42};
   Editor.CurrentColour = 6;
-  PressOn(10);
+  PressOn(RegionCopy);
   // Presses outside the grid are ignored while it waits for the colour.
   Machine.Queue({{150, 150, 0}, {250, 170, 1}, {250, 170, 0}, CellOf(0, 1), CellOf(0, 1), CellOf(0, 0)});
   CopyColour();
@@ -231,19 +231,19 @@ TEST_F(PaletteCommandsTest, CopyAndSoftInvertTheirButtonUntilTheSecondRelease) {
   EXPECT_EQ(Palette[0].B, 42);
   EXPECT_EQ(Dac(0).G, 41);
   EXPECT_EQ(Editor.CurrentColour, 6);
-  EXPECT_EQ(Colour(EditorRegions[10].x1 - 1, EditorRegions[10].y1), before[0]);
+  EXPECT_EQ(Colour(EditorRegions[RegionCopy].X1 - 1, EditorRegions[RegionCopy].Y1), before[0]);
 
   // Clicking the current colour changes nothing but still highlights and restores.
-  PressOn(15);
+  PressOn(RegionSoft);
   Machine.Queue({{150, 150, 0}, CellOf(6, 1), CellOf(6, 0)});
   SoftRange();
   EXPECT_EQ(Palette[6].R, 40);
-  EXPECT_EQ(Colour(EditorRegions[15].x1 - 1, EditorRegions[15].y1), before[1]);
+  EXPECT_EQ(Colour(EditorRegions[RegionSoft].X1 - 1, EditorRegions[RegionSoft].Y1), before[1]);
 }
 
 TEST_F(PaletteCommandsTest, InvertButtonFieldSwapsInkAndFieldAndUndoesItself) {
   std::vector<uint8_t> before(Machine.Screen(), Machine.Screen() + 64000);
-  const int x1 = EditorRegions[10].x1, y1 = EditorRegions[10].y1;
+  const int x1 = EditorRegions[RegionCopy].X1, y1 = EditorRegions[RegionCopy].Y1;
   Machine.Screen()[x1 + 320 * y1] |= 0x80;   // a pointer pixel keeps its overlay bits
   before[x1 + 320 * y1] |= 0x80;
   InvertButtonField(10);

@@ -19,10 +19,12 @@ struct Button {
   std::string caption;
 };
 // Caption cells of the thirteen buttons.
-const Button Buttons[] = {{6, 23, 21, "HELL+"},  {7, 23, 23, "HELL-"}, {8, 30, 21, "INT+"},  {9, 30, 23, "INT-"},
-                          {10, 36, 21, "COPY"},  {11, 36, 2, "MENU"},  {12, 23, 4, "CLEAR"}, {13, 27, 6, " \x1A "},
-                          {14, 27, 8, " \x1B "}, {15, 36, 23, "SOFT"}, {17, 36, 6, "SAVE"},  {18, 23, 2, "\x1B"},
-                          {19, 31, 2, "\x1A"}};
+const Button Buttons[] = {
+    {RegionHellPlus, 23, 21, "HELL+"}, {RegionHellMinus, 23, 23, "HELL-"},   {RegionIntPlus, 30, 21, "INT+"},
+    {RegionIntMinus, 30, 23, "INT-"},  {RegionCopy, 36, 21, "COPY"},         {RegionMenu, 36, 2, "MENU"},
+    {RegionClear, 23, 4, "CLEAR"},     {RegionToClipboard, 27, 6, " \x1A "}, {RegionFromClipboard, 27, 8, " \x1B "},
+    {RegionSoft, 36, 23, "SOFT"},      {RegionSave, 36, 6, "SAVE"},          {RegionPrevious, 23, 2, "\x1B"},
+    {RegionNext, 31, 2, "\x1A"}};
 
 class EditorRegionsTest : public EditorFixture {};
 
@@ -42,10 +44,10 @@ TEST_F(EditorRegionsTest, ButtonRectanglesCoverTheCaptionPlusOneColumnAndRow) {
     const int x1 = 8 * (b.column - 1), y1 = 8 * (b.row - 1);
     const int x2 = x1 + 8 * static_cast<int>(b.caption.size()), y2 = y1 + 8;
     const HitRect& r = EditorRegions[b.region];
-    EXPECT_EQ(r.x1, x1) << b.region;
-    EXPECT_EQ(r.y1, y1) << b.region;
-    EXPECT_EQ(r.x2, x2) << b.region;
-    EXPECT_EQ(r.y2, y2) << b.region;
+    EXPECT_EQ(r.X1, x1) << b.region;
+    EXPECT_EQ(r.Y1, y1) << b.region;
+    EXPECT_EQ(r.X2, x2) << b.region;
+    EXPECT_EQ(r.Y2, y2) << b.region;
     struct Probe {
       int x, y;
       bool hit;

@@ -680,7 +680,7 @@ TEST_F(SpriteFileTest, LeftOversNobodyHoldsGoAndOthersStay) {
   const std::string otherBase = "B.$$$.12345.00c0ffee";
   // A left-over may hold a whole sprite file; the menu still never lists it.
   for (const std::string& name : {unheld, unheldOther, otherBase}) WriteBytes(name, MakeSpriteFile(3));
-  WriteBytes("A.$$$", {1});   // the name earlier versions used
+  WriteBytes("A.$$$", {1});   // a temporary name with no process: no save's own
   PutInMemory(MakeSpriteFile(2));
   // Fresh ones may be about to be held: they stay.
   ASSERT_TRUE(SaveSpriteFile("A").Ok());

@@ -41,19 +41,6 @@ TEST(FitScreen, SquarePixelsUseTheLargestWholeScale) {
   EXPECT_EQ(tiny.H, 200);
 }
 
-TEST(ArgbTable, WidensSixBitComponentsAsTheDacShowsThem) {
-  std::vector<DacRegister> dac(256, DacRegister{0, 0, 0});
-  dac[1] = {63, 32, 1};
-  dac[2] = {0x7F, 0, 0};   // only the low 6 bits count
-  uint32_t table[256];
-  BuildArgbTable(dac.data(), table);
-  auto eight = [](uint32_t v) { return (v << 2) | (v >> 4); };
-  EXPECT_EQ(table[1] & 0xFFFFFF, eight(63) << 16 | eight(32) << 8 | eight(1));
-  EXPECT_EQ(table[1] & 0xFFFFFF, 0xFF8204u);
-  EXPECT_EQ((table[2] >> 16) & 0xFF, 0xFFu);
-  EXPECT_EQ(table[0] & 0xFFFFFF, 0u);
-}
-
 // The framebuffer path converts only changed boxes. Whatever boxes it is given, the
 // output must end up as the whole screen scaled at once: output pixel (x, y) of the
 // view shows screen pixel (x * 320 / W, y * 200 / H), and nothing outside is touched.

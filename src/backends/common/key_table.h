@@ -30,8 +30,13 @@ enum HostKey : int {
   HostKeyCount = 63
 };
 constexpr int HostKeyF12 = HostKeyF1 + 11;
+constexpr int HostKeyHome = HostKeyInsert + 1;
 constexpr int HostKeyPageUp = HostKeyInsert + 2;
+constexpr int HostKeyEnd = HostKeyInsert + 4;
 constexpr int HostKeyPageDown = HostKeyInsert + 5;
+constexpr int HostKeyRight = HostKeyInsert + 6;
+constexpr int HostKeyLeft = HostKeyInsert + 7;
+constexpr int HostKeyDown = HostKeyInsert + 8;
 constexpr int HostKeyUp = HostKeyInsert + 9;
 constexpr int HostKeyZ = HostKeyA + 25;
 constexpr int HostKeyDigit0 = HostKeyDigit1 + 9;

@@ -31,8 +31,6 @@ class ScriptPlatform : public Platform {
   // any other question by the oldest `answer` line not yet used.
   Answer Ask(const Question& question) override;
 
-  int64_t Clock() const { return Frame; }
-
  private:
   // Applies every line due at the current frame.
   void ApplyDueLines();

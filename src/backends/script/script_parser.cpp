@@ -7,22 +7,24 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "backends/common/key_table.h"
 #include "machine/host_files.h"
 
 namespace {
 
 struct NamedKey {
   const char* Name;
-  uint8_t Code;
-  bool Extended;
+  int Key;   // HostKey
 };
-// Extended keys give 0 and then their scan code, as the keyboard BIOS does.
-constexpr NamedKey NamedKeys[] = {
-    {"enter", 13, false}, {"esc", 27, false},   {"backspace", 8, false}, {"tab", 9, false},    {"up", 0x48, true},
-    {"down", 0x50, true}, {"left", 0x4B, true}, {"right", 0x4D, true},   {"home", 0x47, true}, {"end", 0x4F, true},
-    {"f1", 0x3B, true},   {"f2", 0x3C, true},   {"f3", 0x3D, true},      {"f4", 0x3E, true},   {"f5", 0x3F, true},
-    {"f6", 0x40, true},   {"f7", 0x41, true},   {"f8", 0x42, true},      {"f9", 0x43, true},   {"f10", 0x44, true},
-    {"f11", 0x85, true},  {"f12", 0x86, true}};
+// The keys a script names; the shared key table gives their codes.
+constexpr NamedKey NamedKeys[] = {{"enter", HostKeyEnter}, {"esc", HostKeyEscape},  {"backspace", HostKeyBackspace},
+                                  {"tab", HostKeyTab},     {"up", HostKeyUp},       {"down", HostKeyDown},
+                                  {"left", HostKeyLeft},   {"right", HostKeyRight}, {"home", HostKeyHome},
+                                  {"end", HostKeyEnd},     {"f1", HostKeyF1},       {"f2", HostKeyF1 + 1},
+                                  {"f3", HostKeyF1 + 2},   {"f4", HostKeyF1 + 3},   {"f5", HostKeyF1 + 4},
+                                  {"f6", HostKeyF1 + 5},   {"f7", HostKeyF1 + 6},   {"f8", HostKeyF1 + 7},
+                                  {"f9", HostKeyF1 + 8},   {"f10", HostKeyF1 + 9},  {"f11", HostKeyF1 + 10},
+                                  {"f12", HostKeyF12}};
 
 bool ParseInt(const std::string& word, int* value) {
   if (word.empty()) return false;
@@ -44,8 +46,8 @@ bool ParseKey(const std::string& word, std::vector<uint8_t>* keys) {
   }
   for (const NamedKey& k : NamedKeys)
     if (word == k.Name) {
-      if (k.Extended) keys->push_back(0);
-      keys->push_back(k.Code);
+      const KeyCode code = TranslateHostKey(k.Key, 0);
+      keys->insert(keys->end(), code.Bytes, code.Bytes + code.Count);
       return true;
     }
   int code = 0;

@@ -95,13 +95,6 @@ ViewRect FitScreen(int width, int height, bool squarePixels) {
   return view;
 }
 
-void BuildArgbTable(const DacRegister* dac, uint32_t* table) {
-  for (int i = 0; i < 256; ++i) {
-    table[i] = 0xFF000000u | static_cast<uint32_t>(DacToEightBits(dac[i].R)) << 16 |
-               static_cast<uint32_t>(DacToEightBits(dac[i].G)) << 8 | DacToEightBits(dac[i].B);
-  }
-}
-
 void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, int pitch) {
   for (int y = 0; y < ScreenHeight; ++y) {
     const uint8_t* row = pixels + y * ScreenWidth;
@@ -136,7 +129,6 @@ ViewRect ScaleBox(const uint8_t* pixels, const uint32_t* table, const ScreenBox&
 
 SdlPlatform::SdlPlatform() {
   Epoch = Clock::now();
-  ButtonHoldUntil = Epoch;
   LastPresent = Epoch - Period;
 }
 
@@ -349,7 +341,7 @@ void SdlPlatform::PresentToFramebuffer() {
 void SdlPlatform::PresentWithRenderer() {
   if (!Renderer || !Texture) return;
   uint32_t table[256];
-  BuildArgbTable(DacRegisters(), table);
+  BuildColourTable(DacRegisters(), ColourWordOrder::Argb, table);
   // Only the changed part of the texture is converted and uploaded; the GPU draws
   // the whole picture, since the back buffer holds nothing after a swap.
   ScreenBox boxes[MaxChangedBoxes];
@@ -430,8 +422,10 @@ void SdlPlatform::WaitEvent(bool forKeyboard) {
       // Only a held-back button change waits here. Until the program has read the
       // mouse as it is often enough it must go on reading; after that the change is
       // due when its hold ends.
-      if (forKeyboard || ReadsSinceMouseChange < ReadsBeforeButtonChange || Clock::now() >= ButtonHoldUntil) return;
-      auto until = ButtonHoldUntil;
+      const double rest = Pacer.HoldEnd() - PacerNow();
+      if (forKeyboard || Pacer.ReadsOwed() || rest <= 0) return;
+      auto until =
+          Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(rest));
       if (wait >= 0) until = std::min(until, Clock::now() + std::chrono::milliseconds(wait));
       std::this_thread::sleep_until(until);
       continue;

@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/input_pacer.h"
 #include "backends/common/key_table.h"
+#include "backends/common/mickey_counter.h"
 #include "machine/platform.h"
 
 // Where the 320x200 picture lies in the window's drawable area, in drawable pixels.
@@ -40,8 +42,6 @@ struct ViewRect {
 // centred: 4:3 at any size, or square pixels at a whole scale (at least 1).
 ViewRect FitScreen(int width, int height, bool squarePixels);
 
-// One ARGB8888 word per colour register, with 6-bit components widened as the DAC does.
-void BuildArgbTable(const DacRegister* dac, uint32_t* table);
 // Converts the 64000 shown screen bytes through `table`; `pitch` is in pixels.
 void ConvertScreen(const uint8_t* pixels, const uint32_t* table, uint32_t* out, int pitch);
 
@@ -106,10 +106,10 @@ class SdlPlatform : public Platform {
   // present; returns the milliseconds still to wait for that, or -1 when nothing waits.
   int PresentWhenDue();
   // Takes the events that are waiting, without blocking; a button change waits until
-  // the one before it has been read (see ButtonChangeDue). Returns true when any
-  // event was taken.
+  // the pacer lets it through (see InputPacer). Returns true when any event was taken.
   bool TakeEvents(bool forKeyboard);
-  bool ButtonChangeDue() const;
+  // Now on the pacer's clock, in milliseconds.
+  double PacerNow() const;
   bool ChangesButtons(const SDL_Event& event) const;
   // Sleeps until there is input to take, presenting a pending frame when it is due.
   void WaitEvent(bool forKeyboard);
@@ -152,13 +152,8 @@ class SdlPlatform : public Platform {
   std::deque<uint8_t> Keys;
   // Events taken from SDL but not yet handed on: a button change held back.
   std::deque<SDL_Event> Held;
-  // Reads of the mouse since its position or buttons last changed, and the time
-  // before which the buttons may not change again.
-  static constexpr int ReadsBeforeButtonChange = 3;
-  int ReadsSinceMouseChange = ReadsBeforeButtonChange;
-  Clock::time_point ButtonHoldUntil;
-  // Host motion not yet turned into whole mickeys.
-  double RestMickeysX = 0, RestMickeysY = 0;
+  InputPacer Pacer;
+  MickeyCounter Mickeys;
 
   Clock::duration Period = std::chrono::microseconds(16667);
   Clock::time_point Epoch;

@@ -10,20 +10,11 @@
 void SdlPlatform::PumpEvents() {
   TakeEvents(false);
   // This read shows the program the mouse as it is now.
-  if (ReadsSinceMouseChange < ReadsBeforeButtonChange) ++ReadsSinceMouseChange;
+  Pacer.NoteRead();
 }
 
-// A button change is handed on only after the mouse as it was before it (position
-// and buttons) has been read three times, and the buttons have lasted two refreshes.
-// The program looks at the mouse in runs of reads: it waits for a change, reads
-// again and acts, and its next wait takes its first read as how things are. A click
-// from a fast hand, a touchpad tap or a tool arrives as a press and a release at the
-// same moment, often in the same instant as the move onto the button: without the
-// hold the release would overtake the press, or the press would be taken with the
-// move as how things are, and the click would be lost. A real mouse click lasts
-// longer than the hold anyway.
-bool SdlPlatform::ButtonChangeDue() const {
-  return ReadsSinceMouseChange >= ReadsBeforeButtonChange && Clock::now() >= ButtonHoldUntil;
+double SdlPlatform::PacerNow() const {
+  return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 
 uint16_t MouseButtonBit(int button) {
@@ -72,17 +63,17 @@ bool SdlPlatform::TakeEvents(bool forKeyboard) {
         const uint16_t x = Driver.X, y = Driver.Y;
         FollowHostPointer(event.button.x, event.button.y);
         if (Driver.X != x || Driver.Y != y) {
-          ReadsSinceMouseChange = 0;
+          Pacer.NoteMove();
           any = true;
         }
       }
-      if (!ButtonChangeDue()) break;
+      if (!Pacer.ButtonChangeDue(PacerNow())) break;
     }
     Held.pop_front();
     any = true;
     const uint16_t x = Driver.X, y = Driver.Y;
     HandleEvent(event, forKeyboard);
-    if (Driver.X != x || Driver.Y != y) ReadsSinceMouseChange = 0;
+    if (Driver.X != x || Driver.Y != y) Pacer.NoteMove();
   }
   return any;
 }
@@ -192,20 +183,12 @@ void SdlPlatform::HandleMotion(int x, int y, int dx, int dy) {
     FollowHostPointer(x, y);
     return;
   }
-  // Captured, the motion goes through the driver's ratio, so the speed buttons
-  // really change the speed. Host motion is first turned into screen pixels of the
-  // scaled window, then into the mickeys that the start speed (ratio 2 across, 10
-  // down) needs for the same distance: one a pixel across (8 units per 2 mickeys,
-  // 4 units a pixel) and 1.25 a pixel down (8 units per 10 mickeys, 1 unit a pixel).
-  // At that speed the pointer keeps up with the hand as the host cursor would.
+  // Captured, host motion is turned into screen pixels of the scaled window, and
+  // those into mickeys (see MickeyCounter).
   const ViewRect view = CurrentView();
   const double scale = PointsToPixels();
-  RestMickeysX += dx * scale * ScreenWidth / view.W;
-  RestMickeysY += dy * scale * ScreenHeight / view.H * 1.25;
-  const int mickeysX = static_cast<int>(RestMickeysX);
-  const int mickeysY = static_cast<int>(RestMickeysY);
-  RestMickeysX -= mickeysX;
-  RestMickeysY -= mickeysY;
+  int mickeysX = 0, mickeysY = 0;
+  Mickeys.Add(dx * scale * ScreenWidth / view.W, dy * scale * ScreenHeight / view.H, &mickeysX, &mickeysY);
   if (mickeysX != 0 || mickeysY != 0) Driver.Move(mickeysX, mickeysY);
 }
 
@@ -217,20 +200,13 @@ void SdlPlatform::HandleButton(int button, bool down, int x, int y) {
     FollowHostPointer(x, y);
     CaptureMouse();
   }
-  const uint16_t before = Driver.Buttons;
-  if (down) {
-    Driver.Buttons = static_cast<uint16_t>(Driver.Buttons | bit);
-  } else {
-    Driver.Buttons = static_cast<uint16_t>(Driver.Buttons & ~bit);
-  }
-  if (Driver.Buttons != before) {
-    ReadsSinceMouseChange = 0;
-    ButtonHoldUntil = Clock::now() + 2 * Period;
-  }
+  // A click lasts at least two refreshes.
+  if (Driver.SetButtons(bit, down))
+    Pacer.NoteButtonChange(PacerNow(), std::chrono::duration<double, std::milli>(2 * Period).count());
 }
 
 void SdlPlatform::CaptureMouse() {
-  RestMickeysX = RestMickeysY = 0;
+  Mickeys.Forget();
   Captured = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
   ShowTitle();
 }

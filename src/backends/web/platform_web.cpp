@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "backends/common/key_table.h"
 
@@ -26,44 +25,30 @@ void grf_web_bank(const uint8_t* bytes, int size, const char* fileName);
 
 namespace {
 
-// A button change is held for two refreshes at 60 Hz and three reads (see
-// ButtonChangeDue).
+// A button change is held for two refreshes at 60 Hz and three reads (see InputPacer).
 constexpr double ButtonHoldMilliseconds = 2 * 1000.0 / 60;
-constexpr int ReadsBeforeButtonChange = 3;
 
 }   // namespace
-
-void ConvertRowsToRgba(const uint8_t* pixels, const DacRegister* dac, uint32_t* out, int top, int bottom) {
-  uint32_t table[256];
-  for (int i = 0; i < 256; ++i) {
-    table[i] = 0xFF000000u | static_cast<uint32_t>(DacToEightBits(dac[i].B)) << 16 |
-               static_cast<uint32_t>(DacToEightBits(dac[i].G)) << 8 | DacToEightBits(dac[i].R);
-  }
-  for (int i = top * ScreenWidth; i < bottom * ScreenWidth; ++i) out[i] = table[pixels[i]];
-}
 
 WebPlatform::WebPlatform() = default;
 
 void WebPlatform::PresentChanges() {
   if (!FrameChanged()) return;
-  const uint8_t* video = VideoMemory();
-  int top = 0, bottom = ScreenHeight;
-  if (ShownAnything && std::memcmp(ShownDac, DacRegisters(), sizeof ShownDac) == 0) {
-    // Same colours: only the rows between the first and the last changed one.
-    while (top < ScreenHeight &&
-           std::memcmp(video + top * ScreenWidth, ShownPixels + top * ScreenWidth, ScreenWidth) == 0)
-      ++top;
-    while (bottom > top &&
-           std::memcmp(video + (bottom - 1) * ScreenWidth, ShownPixels + (bottom - 1) * ScreenWidth, ScreenWidth) == 0)
-      --bottom;
+  // The page takes whole rows: those from the first changed box's top to the last one's bottom.
+  ScreenBox boxes[MaxChangedBoxes];
+  const int count = ChangedBoxes(boxes);
+  int top = ScreenHeight, bottom = 0;
+  for (int i = 0; i < count; ++i) {
+    top = std::min(top, boxes[i].Top);
+    bottom = std::max(bottom, boxes[i].Bottom);
   }
   if (top < bottom) {
-    ConvertRowsToRgba(video, DacRegisters(), Rgba, top, bottom);
+    uint32_t table[256];
+    BuildColourTable(DacRegisters(), ColourWordOrder::Abgr, table);
+    const uint8_t* video = VideoMemory();
+    for (int i = top * ScreenWidth; i < bottom * ScreenWidth; ++i) Rgba[i] = table[video[i]];
     grf_web_present(Rgba, top, bottom);
   }
-  std::memcpy(ShownPixels, video, ScreenBytes);
-  std::memcpy(ShownDac, DacRegisters(), sizeof ShownDac);
-  ShownAnything = true;
   MarkPresented();
 }
 
@@ -76,24 +61,7 @@ void WebPlatform::WaitRetrace() {
 void WebPlatform::PumpEvents() {
   TakeEvents(false);
   // This read shows the program the mouse as it is now.
-  if (ReadsSinceChange < ReadsBeforeButtonChange) ++ReadsSinceChange;
-}
-
-// A button change is handed on only once the mouse as it was before (its position
-// too) has been read three times, and two refreshes after the button change before
-// it, as a click lasts at least that long in the window. The program reads
-// in threes: the read that sees a change, one more to act on, and then the first
-// read of its next wait, which only notes how things are. A press handed on at
-// that third read would be taken as how things were, never as a change, and lost:
-// so a press that arrives with the move onto a button (a touchpad tap, a fast
-// hand, a tool), or a release that follows its press at once, waits.
-bool WebPlatform::ButtonChangeDue() const {
-  return ReadsSinceChange >= ReadsBeforeButtonChange && emscripten_get_now() >= ButtonHoldUntil;
-}
-
-void WebPlatform::NoteMouseChange(bool buttons) {
-  ReadsSinceChange = 0;
-  if (buttons) ButtonHoldUntil = emscripten_get_now() + ButtonHoldMilliseconds;
+  Pacer.NoteRead();
 }
 
 bool WebPlatform::ChangesButtons(const WebEvent& event) const {
@@ -108,7 +76,7 @@ bool WebPlatform::TakeEvents(bool forKeyboard) {
   bool any = false;
   while (!Held.empty()) {
     event = Held.front();
-    if (!forKeyboard && ChangesButtons(event) && !ButtonChangeDue()) break;
+    if (!forKeyboard && ChangesButtons(event) && !Pacer.ButtonChangeDue(emscripten_get_now())) break;
     Held.pop_front();
     any = true;
     HandleEvent(event, forKeyboard);
@@ -124,28 +92,22 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       const uint16_t x = Driver.X, y = Driver.Y;
       Driver.SetPosition(static_cast<uint16_t>(4 * std::clamp(event.A, 0, ScreenWidth - 1)),
                          static_cast<uint16_t>(std::clamp(event.B, 0, ScreenHeight - 1)));
-      if (Driver.X != x || Driver.Y != y) NoteMouseChange(false);
+      if (Driver.X != x || Driver.Y != y) Pacer.NoteMove();
       return;
     }
     case WebEventPointerBy: {
-      // Locked, the motion goes through the driver's ratio so that the speed
-      // buttons really change the speed: one mickey a screen pixel across and 1.25
-      // down, which at the start speed keeps up with the page pointer.
-      RestMickeysX += event.A / 256.0;
-      RestMickeysY += event.B / 256.0 * 1.25;
-      const int mickeysX = static_cast<int>(RestMickeysX);
-      const int mickeysY = static_cast<int>(RestMickeysY);
-      RestMickeysX -= mickeysX;
-      RestMickeysY -= mickeysY;
+      // Locked, the motion (in screen pixels) becomes mickeys (see MickeyCounter).
+      int mickeysX = 0, mickeysY = 0;
+      Mickeys.Add(event.A / 256.0, event.B / 256.0, &mickeysX, &mickeysY);
       if (mickeysX == 0 && mickeysY == 0) return;
       const uint16_t x = Driver.X, y = Driver.Y;
       Driver.Move(mickeysX, mickeysY);
-      if (Driver.X != x || Driver.Y != y) NoteMouseChange(false);
+      if (Driver.X != x || Driver.Y != y) Pacer.NoteMove();
       return;
     }
     case WebEventButton: HandleButton(event.A, event.B != 0); return;
     case WebEventLockLost:
-      RestMickeysX = RestMickeysY = 0;
+      Mickeys.Forget();
       HandleButton(Driver.Buttons, false);
       Captured = false;
       ShowTitle();
@@ -181,13 +143,8 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
 }
 
 void WebPlatform::HandleButton(int bit, bool down) {
-  const uint16_t before = Driver.Buttons;
-  if (down) {
-    Driver.Buttons = static_cast<uint16_t>(Driver.Buttons | bit);
-  } else {
-    Driver.Buttons = static_cast<uint16_t>(Driver.Buttons & ~bit);
-  }
-  if (Driver.Buttons != before) NoteMouseChange(true);
+  if (Driver.SetButtons(static_cast<uint16_t>(bit), down))
+    Pacer.NoteButtonChange(emscripten_get_now(), ButtonHoldMilliseconds);
 }
 
 void WebPlatform::WaitForInput() {
@@ -195,8 +152,8 @@ void WebPlatform::WaitForInput() {
   if (TakeEvents(false)) return;
   if (!Held.empty()) {
     // A button change waits: for the program's next reads, or for its hold time.
-    if (ReadsSinceChange < ReadsBeforeButtonChange) return;
-    const double rest = ButtonHoldUntil - emscripten_get_now();
+    if (Pacer.ReadsOwed()) return;
+    const double rest = Pacer.HoldEnd() - emscripten_get_now();
     grf_web_wait_event(std::max(1, static_cast<int>(rest) + 1));
     return;
   }

@@ -2,8 +2,8 @@
 // The editor's PC in a web page, compiled to WebAssembly.
 //
 // The 320x200 byte screen goes through the 256 colour registers into RGBA rows that
-// the page puts on its canvas; only the rows that changed since the last present
-// are converted and handed over. The page puts them on the canvas at the next
+// the page puts on its canvas; only the rows of the boxes that changed since the last
+// present (ChangedBoxes) are converted and handed over. The page puts them on the canvas at the next
 // animation frame, all that changed until then at once, so never more often than
 // the display refreshes. Retrace waits sleep until the next animation frame, input
 // waits until the page hands over an event (ASYNCIFY unwinds the program to the
@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/input_pacer.h"
 #include "backends/common/key_table.h"
+#include "backends/common/mickey_counter.h"
 #include "machine/platform.h"
 
 // One input event as the page hands it over.
@@ -47,9 +49,6 @@ struct WebEvent {
   int32_t Type = WebEventNone;
   int32_t A = 0, B = 0, C = 0;
 };
-
-// Converts rows top..bottom-1 of the screen to RGBA (R first) through `dac`.
-void ConvertRowsToRgba(const uint8_t* pixels, const DacRegister* dac, uint32_t* out, int top, int bottom);
 
 class WebPlatform : public Platform {
  public:
@@ -77,11 +76,8 @@ class WebPlatform : public Platform {
   // puts them on the canvas at the next animation frame.
   void PresentChanges();
   // Takes the page's waiting events, without blocking; a button change waits until
-  // the one before it has been read (see ButtonChangeDue). True when any was taken.
+  // the pacer lets it through (see InputPacer). True when any was taken.
   bool TakeEvents(bool forKeyboard);
-  bool ButtonChangeDue() const;
-  // The mouse changed (moved, or a button changed): a button change waits again.
-  void NoteMouseChange(bool buttons);
   bool ChangesButtons(const WebEvent& event) const;
   void HandleEvent(const WebEvent& event, bool forKeyboard);
   void HandleButton(int bit, bool down);
@@ -90,12 +86,8 @@ class WebPlatform : public Platform {
 
   std::deque<WebEvent> Held;
   std::deque<uint8_t> Keys;
-  int ReadsSinceChange = 3;
-  double ButtonHoldUntil = 0;   // milliseconds on the page's clock
-  double RestMickeysX = 0, RestMickeysY = 0;
-  uint8_t ShownPixels[ScreenBytes] = {};
-  DacRegister ShownDac[256] = {};
-  bool ShownAnything = false;
+  InputPacer Pacer;   // on the page's clock
+  MickeyCounter Mickeys;
   bool Captured = false;
   alignas(16) uint32_t Rgba[ScreenBytes] = {};
   std::vector<uint8_t> HandedBank;
