@@ -65,8 +65,8 @@ int grf_sheet_export(const uint8_t* bank, int size, int scale) {
     SheetColours[3 * i + 1] = colours[i].G;
     SheetColours[3 * i + 2] = colours[i].B;
   }
-  Message = std::to_string(SheetPixelsWide) + " x " +
-            std::to_string(SheetPixelsHigh) + " pixels, 42 sprites, 256 colours";
+  Message =
+      std::to_string(SheetPixelsWide) + " x " + std::to_string(SheetPixelsHigh) + " pixels, 42 sprites, 256 colours";
   return 1;
 }
 int grf_sheet_width() { return SheetPixelsWide; }
