@@ -21,27 +21,54 @@ function median(values) {
 async function firstFrame(session, url) {
   const page = await session.browser.newPage();
   await page.goto(url);
-  await page.waitForFunction(function () { return document.body.dataset.state === 'ready'; });
+  await page.waitForFunction(function () { return document.body.dataset.state === 'ready' && grfedit.stats.firstFrame; });
   const figures = await page.evaluate(function () {
-    return { frame: grfedit.stats.firstFrame, ready: performance.now() };
+    return { frame: grfedit.stats.firstFrame, ready: performance.now(),
+             worker: !!(navigator.serviceWorker && navigator.serviceWorker.controller) };
   });
+  // The service worker has kept the build's files before the next visit.
+  await page.evaluate(function () { return navigator.serviceWorker && navigator.serviceWorker.ready.then(function () { return 1; }); });
   await page.close();
   return figures;
 }
 
+// What the page downloads: every file the service worker keeps (its list, stamped at
+// build time), the worker itself; the icons and the samples counted apart.
+function pageFiles() {
+  const worker = fs.readFileSync(path.join(webDir, 'service-worker.js'), 'utf8');
+  const list = JSON.parse(worker.slice(worker.indexOf('const Files = ') + 14, worker.indexOf(';', worker.indexOf('const Files = '))));
+  return Object.keys(list).concat(['service-worker.js']);
+}
+
+// Fetched only when first used: the sheet buttons' code (app.js) and the zip writer of
+// Download all (page.js). The page starts without them.
+const FetchedOnFirstUse = ['png_codec.js', 'sheets.js', 'client-zip.js'];
+
 async function main() {
-  const js = fs.readFileSync(path.join(webDir, 'grfedit.js'));
-  const wasm = fs.readFileSync(path.join(webDir, 'grfedit.wasm'));
   const gz = function (b) { return zlib.gzipSync(b, { level: 9 }).length; };
-  const total = gz(js) + gz(wasm);
-  console.log('size: grfedit.js ' + gz(js) + ' B gzip (' + js.length + ' raw), grfedit.wasm ' + gz(wasm) +
-              ' B gzip (' + wasm.length + ' raw), together ' + (total / 1024).toFixed(1) + ' KiB (goal <= 60 KiB)');
+  let page = 0, extras = 0, later = 0;
+  const sizes = [];
+  for (const name of pageFiles()) {
+    const size = gz(fs.readFileSync(path.join(webDir, name)));
+    if (/^(icons|samples)\//.test(name)) {
+      extras += size;
+    } else {
+      page += size;
+      if (FetchedOnFirstUse.includes(name)) later += size;
+      sizes.push(name + ' ' + (size / 1024).toFixed(1));
+    }
+  }
+  console.log('size: the whole page ' + (page / 1024).toFixed(1) + ' KiB gzip (goal <= 75 KiB): ' + sizes.join(', ') +
+              '; besides, icons and samples ' + (extras / 1024).toFixed(1) + ' KiB');
+  console.log('size: fetched at start ' + ((page - later) / 1024).toFixed(1) + ' KiB gzip, the rest (' +
+              FetchedOnFirstUse.join(', ') + ') ' + (later / 1024).toFixed(1) + ' KiB when first used');
 
   const { server, url } = await support.serve(webDir);
   try {
     // First frame after navigation: a first visit (fresh profile: IndexedDB created,
     // samples fetched) and a return visit, each in a new browser.
     const firstVisits = [], returnVisits = [], readyFirst = [], readyReturn = [];
+    let served = 0;
     for (let i = 0; i < Runs; i++) {
       const session = await support.launch();
       try {
@@ -50,6 +77,7 @@ async function main() {
         firstVisits.push(first.frame);
         readyFirst.push(first.ready);
         returnVisits.push(again.frame);
+        if (again.worker) served++;
         readyReturn.push(again.ready);
       } finally {
         await support.close(session);
@@ -57,8 +85,9 @@ async function main() {
     }
     const ms = function (v) { return v.toFixed(0) + ' ms'; };
     console.log('first frame after navigation, median of ' + Runs + ': first visit ' + ms(median(firstVisits)) +
-                ' (files ready ' + ms(median(readyFirst)) + '), return visit ' + ms(median(returnVisits)) +
-                ' (files ready ' + ms(median(readyReturn)) + ') (goal <= 400 ms)');
+                ' (files ready ' + ms(median(readyFirst)) + ') (goal <= 250 ms), return visit served by the service worker ' +
+                ms(median(returnVisits)) + ' (files ready ' + ms(median(readyReturn)) + ') (goal <= 150 ms; ' + served + ' of ' +
+                Runs + ' served by it)');
     console.log('  all first visits: ' + firstVisits.map(ms).join(', ') + '; all return visits: ' + returnVisits.map(ms).join(', '));
 
     const session = await support.launch();
@@ -80,7 +109,7 @@ async function main() {
       const after = await page.metrics();
       const busy = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
       console.log('idle page: ' + (busy * 100).toFixed(3) + ' % of a core over ' +
-                  (after.Timestamp - before.Timestamp).toFixed(1) + ' s (goal <= 0.5 %)');
+                  (after.Timestamp - before.Timestamp).toFixed(1) + ' s (goal <= 0.1 %)');
 
       // Presents while the mouse moves far faster than the display refreshes: never
       // two in one animation frame.

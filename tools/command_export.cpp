@@ -35,29 +35,6 @@ const char ExportHelp[] =
     "temporary name and renamed over OUT.png once whole; a sprite file, or a name\n"
     "ending in .GRF or .BAK, is never written over.\n";
 
-std::vector<RgbColour> PngColoursOf(const SpriteFileContents& contents) {
-  std::vector<RgbColour> colours(256);
-  for (int i = 0; i <= 255; i++) {
-    colours[i] = {ExpandComponent(contents.Colours[i].R), ExpandComponent(contents.Colours[i].G),
-                  ExpandComponent(contents.Colours[i].B)};
-  }
-  return colours;
-}
-
-// A vivid colour that none of the 16 sprite colours has, for the gaps.
-RgbColour GapColour(const std::vector<RgbColour>& colours) {
-  static const RgbColour Candidates[] = {{255, 0, 255}, {0, 255, 255}, {255, 255, 0}, {0, 255, 0},
-                                         {255, 0, 0},   {0, 0, 255},   {255, 128, 0}, {128, 0, 255}};
-  for (const RgbColour& candidate : Candidates) {
-    bool taken = false;
-    for (int i = 0; i <= 15; i++) {
-      taken = taken || (colours[i].R == candidate.R && colours[i].G == candidate.G && colours[i].B == candidate.B);
-    }
-    if (!taken) return candidate;
-  }
-  return {255, 0, 255};   // sixteen colours cannot take all eight
-}
-
 }   // namespace
 
 int RunExport(const std::vector<std::string>& words) {
@@ -115,8 +92,7 @@ int RunExport(const std::vector<std::string>& words) {
   int height = 0;
   bool gapUnused = false;
   const uint8_t gap = SheetGapIndex(decoded.Contents, &gapUnused);
-  std::vector<RgbColour> colours = PngColoursOf(decoded.Contents);
-  if (gapUnused && sprite < 0) colours[gap] = GapColour(colours);
+  std::vector<RgbColour> colours = SheetColoursOf(decoded.Contents, gap, gapUnused && sprite < 0);
   std::vector<uint8_t> pixels;
   if (labels) {
     const std::vector<uint8_t> free = FreeSheetIndices(decoded.Contents);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sprites/sprite_bank.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -120,4 +121,32 @@ std::vector<uint8_t> ScalePixels(const std::vector<uint8_t>& pixels, int width, 
     }
   }
   return scaled;
+}
+
+namespace {
+
+// A vivid colour that none of the 16 sprite colours has, for the gaps.
+RgbColour GapColour(const std::vector<RgbColour>& colours) {
+  static const RgbColour Candidates[] = {{255, 0, 255}, {0, 255, 255}, {255, 255, 0}, {0, 255, 0},
+                                         {255, 0, 0},   {0, 0, 255},   {255, 128, 0}, {128, 0, 255}};
+  for (const RgbColour& candidate : Candidates) {
+    bool taken = false;
+    for (int i = 0; i <= 15; i++) {
+      taken = taken || (colours[i].R == candidate.R && colours[i].G == candidate.G && colours[i].B == candidate.B);
+    }
+    if (!taken) return candidate;
+  }
+  return {255, 0, 255};   // sixteen colours cannot take all eight
+}
+
+}   // namespace
+
+std::vector<RgbColour> SheetColoursOf(const SpriteFileContents& contents, uint8_t gap, bool markGap) {
+  std::vector<RgbColour> colours(256);
+  for (int i = 0; i <= 255; i++) {
+    colours[i] = {ExpandComponent(contents.Colours[i].R), ExpandComponent(contents.Colours[i].G),
+                  ExpandComponent(contents.Colours[i].B)};
+  }
+  if (markGap) colours[gap] = GapColour(colours);
+  return colours;
 }

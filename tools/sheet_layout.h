@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "png_image.h"
 #include "sprites/sprite_file_bytes.h"
 
 constexpr int SheetPitchX = 21;
@@ -39,6 +40,11 @@ bool IsLabelInk(int x, int y);
 std::vector<uint8_t> DrawSheet(const SpriteFileContents& contents, int sprite, uint8_t gap, int* width, int* height);
 // The whole bank as a labelled sheet, the labels in `ink`.
 std::vector<uint8_t> DrawLabelledSheet(const SpriteFileContents& contents, uint8_t gap, uint8_t ink);
+
+// The PNG palette of a sheet: the file's 256 entries, each 6-bit component v as
+// (v << 2) | (v >> 4); with `markGap`, the gap's entry (one no sprite uses) a vivid
+// colour that none of the 16 sprite colours has.
+std::vector<RgbColour> SheetColoursOf(const SpriteFileContents& contents, uint8_t gap, bool markGap);
 
 // Repeats each pixel scale x scale.
 std::vector<uint8_t> ScalePixels(const std::vector<uint8_t>& pixels, int width, int height, int scale);

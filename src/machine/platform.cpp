@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "machine/rom_font.h"
 
@@ -32,6 +33,30 @@ bool Platform::TakeOpenRequest(std::string* base) {
   if (!OpenRequested) return false;
   OpenRequested = false;
   *base = OpenRequest;
+  return true;
+}
+
+bool Platform::TakeBankRequest() {
+  const bool requested = BankRequested;
+  BankRequested = false;
+  return requested;
+}
+
+void Platform::AcceptBanks(bool accept) {
+  AcceptingBanks = accept;
+  if (!accept) OfferedBanks.clear();
+}
+
+bool Platform::OfferBank(const std::vector<uint8_t>& fileBytes) {
+  if (!AcceptingBanks || OfferedBanks.size() >= 4) return false;
+  OfferedBanks.push_back(fileBytes);
+  return true;
+}
+
+bool Platform::TakeOfferedBank(std::vector<uint8_t>* fileBytes) {
+  if (OfferedBanks.empty()) return false;
+  *fileBytes = std::move(OfferedBanks.front());
+  OfferedBanks.pop_front();
   return true;
 }
 

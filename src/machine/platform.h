@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "machine/mouse_driver.h"
 
@@ -145,7 +146,27 @@ class Platform {
   bool TakeOpenRequest(std::string* base);
   // True when a close, a command key, a picked file or a note of a changed folder
   // waits for the program: its input waits end for these as for a change of the mouse.
-  bool InputPending() const { return CloseRequested || !CommandKeys.empty() || FolderChanged || OpenRequested; }
+  bool InputPending() const {
+    return CloseRequested || !CommandKeys.empty() || FolderChanged || OpenRequested || BankRequested ||
+           !OfferedBanks.empty();
+  }
+
+  // --- The bank as the host sees it ----------------------------------------------
+  // A backend that exchanges pictures with its host (the page's sheets) asks for the
+  // bank with RequestBank; the program takes the request at its waiting points and
+  // hands the bank and palette down as the bytes of a sprite file, with the file's
+  // name as shown ("HEROES.GRF"): both empty while no sprite file is loaded.
+  bool TakeBankRequest();
+  virtual void HandBank(const std::vector<uint8_t>& /*fileBytes*/, const std::string& /*fileName*/) {}
+  // A bank and palette as the bytes of a sprite file, from the host (the page's
+  // imported sheet): kept only while banks are accepted (the program accepts them
+  // while the editor is the screen, and drops what waits when it stops), and the
+  // editor takes it as one edit, which Ctrl+Z undoes. False, and nothing kept,
+  // while they are not accepted.
+  void AcceptBanks(bool accept);
+  bool OfferBank(const std::vector<uint8_t>& fileBytes);
+  // The oldest bank offered, false when none waits.
+  bool TakeOfferedBank(std::vector<uint8_t>* fileBytes);
 
   // --- What the window shows around the screen -------------------------------------
   // The program hands down its title ("*HEROES.GRF — grfedit") and whether the bank
@@ -194,6 +215,9 @@ class Platform {
     OpenRequest = base;
     OpenRequested = true;
   }
+  // The host asked for the bank: queued for the program (see TakeBankRequest); a
+  // second ask before then is the same request.
+  void RequestBank() { BankRequested = true; }
   // A command key from the user: queued when command keys are accepted. Returns
   // true when it was taken (the backend then gives it to nothing else).
   bool QueueCommandKey(const CommandKey& key);
@@ -215,6 +239,9 @@ class Platform {
   std::string OpenRequest;
   bool AcceptingCommandKeys = false;
   std::deque<CommandKey> CommandKeys;
+  bool BankRequested = false;
+  bool AcceptingBanks = false;
+  std::deque<std::vector<uint8_t>> OfferedBanks;
   std::string WindowTitle = "grfedit";
   bool Unsaved = false;
   bool FolderChanged = false;

@@ -1,6 +1,7 @@
 #include "screens/editor_commands.h"
 
 #include <cstring>
+#include <vector>
 
 #include "display/image_block.h"
 #include "display/surface.h"
@@ -17,6 +18,7 @@
 #include "sprites/disk_state.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
+#include "sprites/sprite_file_bytes.h"
 #include "state/current_state.h"
 
 namespace {
@@ -53,6 +55,21 @@ void ShowEditorView(const EditView& view) {
   ShowFileState();
 }
 
+// A bank and palette handed in by the backend (the page's imported sheet) replace
+// the editor's as one step, which Ctrl+Z undoes; SAVE saves it. Bytes that are no
+// whole sprite file are left alone.
+void TakeOfferedBanks() {
+  for (std::vector<uint8_t> bytes; CurrentPlatform->TakeOfferedBank(&bytes);) {
+    static DecodedSpriteFile decoded;
+    if (bytes.size() != SpriteFileSize || !DecodeSpriteFile(bytes.data(), bytes.size(), &decoded)) continue;
+    BeginEditPress();
+    std::memcpy(Palette, decoded.Contents.Colours, sizeof Palette);
+    std::memcpy(SpriteBlock, decoded.Contents.Sprites, SpriteDataBytes);
+    EndEditPress();
+    ShowEditorView(EditView{Editor.CurrentRow, Editor.CurrentColumn, Editor.CurrentColour});
+  }
+}
+
 // The editor's keys, taken while no button is down: Ctrl+Z undoes, Ctrl+Y and
 // Ctrl+Shift+Z redo, Ctrl+S saves as SAVE does, F1 shows the keys; other command
 // keys do nothing here.
@@ -74,6 +91,7 @@ void LeaveEditor() {
   FinishPress();
   ClearEditHistory();
   CurrentPlatform->AcceptCommandKeys(false);
+  CurrentPlatform->AcceptBanks(false);
   Files.Editing = false;
 }
 // "MENU": with unsaved edits, once the button is up, asks whether to save them.
@@ -103,6 +121,7 @@ EditorExit RunEditor() {
   Files.Editing = true;
   ClearEditHistory();
   CurrentPlatform->AcceptCommandKeys(true);
+  CurrentPlatform->AcceptBanks(true);
   ShowFileState();
   ShowCurrentSprite();   // also waits for the release of the click that chose the editor
   for (;;) {
@@ -114,7 +133,9 @@ EditorExit RunEditor() {
     const uint16_t region = EditorHitTest(x, y);
     if (MouseState.Buttons == 0) {
       FinishPress();
+      TakeOfferedBanks();
       RunCommandKeys();
+      HandBankWhenAsked();
       // The menu lists the folder afresh when it is entered; a file picked outside
       // is for the menu to show, not for the editor.
       CurrentPlatform->TakeFolderChange();

@@ -274,6 +274,7 @@ bool ShowFileMenu(MenuChoice* choice) {
         return false;
       }
       RunMenuKeys(loadedFile, loadedPage);
+      HandBankWhenAsked();
       // A file picked outside (the page's side list) is loaded as a click on its
       // name would, on the page that holds it.
       std::string picked;

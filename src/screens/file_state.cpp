@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "machine/platform.h"
 #include "sprites/catalogue.h"
@@ -10,6 +11,17 @@
 #include "state/current_state.h"
 
 bool HasUnsavedEdits() { return Files.Editing && BankDiffersFromDisk(); }
+
+void HandBankWhenAsked() {
+  if (!CurrentPlatform->TakeBankRequest()) return;
+  const std::string name = ShownFileName();
+  std::vector<uint8_t> bytes;
+  if (!name.empty()) {
+    bytes.resize(SpriteFileSize);
+    EncodeCurrentBank(bytes.data());
+  }
+  CurrentPlatform->HandBank(bytes, name);
+}
 
 std::string ShownFileName() {
   std::string name;

@@ -17,3 +17,8 @@ std::string WindowTitle(const std::string& fileName, bool unsaved);
 void ShowFileState();
 // True when the editor is open and the bank or its colours differ from the disk.
 bool HasUnsavedEdits();
+
+// Hands the machine the bank and palette as the bytes of a sprite file, with the
+// file's name, when the host has asked for them (the page's sheets); nothing of
+// either while no sprite file is loaded. Called where the screens wait for input.
+void HandBankWhenAsked();

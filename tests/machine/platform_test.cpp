@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/test_platform.h"
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 class KeyPlatform : public TestPlatform {
  public:
   using Platform::QueueCommandKey;
+  using Platform::RequestBank;
   using Platform::RequestClose;
   void FileStateChanged() override { ++Changes; }
   int Changes = 0;
@@ -48,6 +51,41 @@ TEST(PlatformCommandKeys, AreQueuedInOrderOnlyWhileAccepted) {
   machine.AcceptCommandKeys(false);
   EXPECT_FALSE(machine.InputPending());
   EXPECT_EQ(machine.TakeCommandKey().Name, CommandKeyName::None);
+}
+
+TEST(PlatformBank, AnOfferedBankWaitsInOrderOnlyWhileAccepted) {
+  KeyPlatform machine;
+  const std::vector<uint8_t> first(21031, 1), second(21031, 2);
+  EXPECT_FALSE(machine.OfferBank(first)) << "not accepted yet";
+  EXPECT_FALSE(machine.InputPending());
+  machine.AcceptBanks(true);
+  std::vector<uint8_t> taken;
+  EXPECT_FALSE(machine.TakeOfferedBank(&taken));
+  EXPECT_TRUE(machine.OfferBank(first));
+  EXPECT_TRUE(machine.OfferBank(second));
+  EXPECT_TRUE(machine.InputPending()) << "a waiting bank ends the program's input waits";
+  ASSERT_TRUE(machine.TakeOfferedBank(&taken));
+  EXPECT_EQ(taken, first);
+  ASSERT_TRUE(machine.TakeOfferedBank(&taken));
+  EXPECT_EQ(taken, second);
+  EXPECT_FALSE(machine.InputPending());
+  // A bank still waiting when the editor stops accepting them is dropped.
+  machine.OfferBank(first);
+  machine.AcceptBanks(false);
+  EXPECT_FALSE(machine.InputPending());
+  machine.AcceptBanks(true);
+  EXPECT_FALSE(machine.TakeOfferedBank(&taken));
+}
+
+TEST(PlatformBank, AnAskForTheBankIsARequestTakenOnce) {
+  KeyPlatform machine;
+  EXPECT_FALSE(machine.TakeBankRequest());
+  machine.RequestBank();
+  machine.RequestBank();
+  EXPECT_TRUE(machine.InputPending());
+  EXPECT_TRUE(machine.TakeBankRequest());
+  EXPECT_FALSE(machine.TakeBankRequest()) << "two asks before the program looked are one request";
+  EXPECT_FALSE(machine.InputPending());
 }
 
 TEST(PlatformTitle, IsThePrograms) {

@@ -15,7 +15,8 @@ function loadPuppeteer() {
   return require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
 }
 
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain' };
+const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain',
+                '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
 // Serves `root` on 127.0.0.1 at a free port; resolves to { server, url }.
 function serve(root) {

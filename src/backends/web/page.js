@@ -19,7 +19,7 @@
   const HostModLeftAlt = 1, HostModCtrl = 2, HostModShift = 4;
   // Event records for the program (platform_web.h): type, A, B, C.
   const PointerAt = 1, PointerBy = 2, Button = 3, LockLost = 4, Key = 5, FolderChanged = 6, LockTaken = 7,
-        PickFile = 8;
+        PickFile = 8, Wake = 9, BankWanted = 10;
 
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
@@ -43,6 +43,7 @@
   let buttonsDown = 0;
   let leftAltDown = false;
   let unsaved = false;        // the bank holds edits that are not in the folder
+  let bankWaiters = [];       // the page's asks for the bank, answered together
 
   // Figures for bench/web_bench.js.
   const stats = { firstFrame: 0, presents: 0, presentsInOneFrame: 0, lastPresentFrame: -1 };
@@ -99,6 +100,14 @@
     ask: function (title, text, answers, done) { askInPage(title, text, answers, done); },
     // Something the program tells (the keys on F1, files it cannot list): the side panel.
     message: function (text) { say(text, false); },
+    // The bank the page asked for (wantBank): where its bytes lie in the program's
+    // memory, and the file's name; size 0 while no sprite file is loaded.
+    bank: function (pointer, size, name) {
+      const waiting = bankWaiters;
+      bankWaiters = [];
+      const bank = { pointer: pointer, size: size, name: name };
+      for (const resolve of waiting) resolve(bank);
+    },
     fatal: function (text) { fatalText = text; },
     end: function (status) { showEnd(fatalText || 'grfedit has ended \u2014 reload to start again'); }
   };
@@ -697,4 +706,17 @@
   // offer of a fitting name.
   page.openDirectory = openDirectory;
   page.answerNames = function (answer) { askName = function (name, offered) { return Promise.resolve(answer(name, offered)); }; };
+  // For the page's other scripts (sheets.js): the message line, and waking the
+  // program for what they handed it outside the event queue.
+  page.say = say;
+  page.wake = function () { post([Wake, 0, 0, 0]); };
+  // Asks the program for its bank, which it hands down when it next waits on the
+  // menu or in the editor: resolves to { pointer, size, name } (see bank above),
+  // for use before the program runs again.
+  page.wantBank = function () {
+    return new Promise(function (resolve) {
+      bankWaiters.push(resolve);
+      if (bankWaiters.length === 1) post([BankWanted, 0, 0, 0]);
+    });
+  };
 })();

@@ -20,6 +20,7 @@ void grf_web_title(const char* title, int unsaved);
 void grf_web_end(int status);
 int grf_web_ask(const char* title, const char* text, const char* const* answers, int count);
 void grf_web_message(const char* text);
+void grf_web_bank(const uint8_t* bytes, int size, const char* fileName);
 }
 
 namespace {
@@ -135,6 +136,8 @@ void WebPlatform::HandleEvent(const WebEvent& event, bool forKeyboard) {
       if (!base.empty()) RequestOpen(base);
       return;
     }
+    case WebEventWake: return;   // the wait ends; the program finds what waits for it
+    case WebEventBankWanted: RequestBank(); return;
     default: return;
   }
 }
@@ -190,6 +193,12 @@ Answer WebPlatform::Ask(const Question& question) {
 void WebPlatform::ShowMessage(const std::string& text) {
   Platform::ShowMessage(text);
   grf_web_message(text.c_str());
+}
+
+void WebPlatform::HandBank(const std::vector<uint8_t>& fileBytes, const std::string& fileName) {
+  HandedBank = fileBytes;
+  HandedName = fileName;
+  grf_web_bank(HandedBank.data(), static_cast<int>(HandedBank.size()), HandedName.c_str());
 }
 
 void WebPlatform::ShowFatalMessage(const std::string& text) { grf_web_fatal(text.c_str()); }

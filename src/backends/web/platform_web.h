@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "backends/common/input_pacer.h"
 #include "backends/common/key_table.h"
@@ -38,8 +40,10 @@ enum WebEventType : int32_t {
   WebEventKey = 5,             // A: HostKey or -1, B: HostMod bits, C: character typed or 0
   WebEventFolderChanged = 6,   // files were uploaded, deleted or loaded from storage
   WebEventLockTaken = 7,       // the page holds the mouse (Pointer Lock)
-  WebEventPickFile = 8         // A, B: a sprite file's base name picked in the side list,
+  WebEventPickFile = 8,        // A, B: a sprite file's base name picked in the side list,
                                // its bytes in order from A's low byte, 0 after the last
+  WebEventWake = 9,            // the page handed the program something (an imported sheet)
+  WebEventBankWanted = 10      // the page asks for the bank (its sheets): see HandBank
 };
 struct WebEvent {
   int32_t Type = WebEventNone;
@@ -58,6 +62,9 @@ class WebPlatform : public Platform {
   Answer Ask(const Question& question) override;
   // In the page's side panel.
   void ShowMessage(const std::string& text) override;
+  // Kept here until the next one and handed to the page, whose sheet code reads the
+  // bytes where they lie (it waits for them after it asked: WebEventBankWanted).
+  void HandBank(const std::vector<uint8_t>& fileBytes, const std::string& fileName) override;
 
  protected:
   void PumpEvents() override;
@@ -83,4 +90,6 @@ class WebPlatform : public Platform {
   MickeyCounter Mickeys;
   bool Captured = false;
   alignas(16) uint32_t Rgba[ScreenBytes] = {};
+  std::vector<uint8_t> HandedBank;
+  std::string HandedName;
 };

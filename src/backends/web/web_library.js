@@ -47,6 +47,9 @@ mergeInto(LibraryManager.library, {
       Module['grfPage'].ask(UTF8ToString(title), UTF8ToString(text), names, function (k) { wakeUp(k); });
     });
   },
+  grf_web_bank: function (bytes, size, fileName) {
+    Module['grfPage'].bank(bytes, size, UTF8ToString(fileName));
+  },
   grf_web_message: function (text) {
     Module['grfPage'].message(UTF8ToString(text));
   },
