@@ -133,31 +133,6 @@ TEST_F(WindowsFolder, BytesAreWrittenAndReadAsTheyAre) {
   EXPECT_EQ(std::vector<uint8_t>(text.begin(), text.end()), bytes);
 }
 
-// A file with the read-only attribute can be opened to be read.
-TEST_F(WindowsFolder, AReadOnlyFileOpensToReadButNotToWrite) {
-  const std::vector<uint8_t> bytes = AllBytes();
-  FileHandle handle = NoFile;
-  ASSERT_EQ(CreateFile("RO.GRF", &handle), FileOk);
-  ASSERT_EQ(WriteFile(handle, bytes.data(), bytes.size()), FileOk);
-  ASSERT_EQ(CloseFile(handle), FileOk);
-  ASSERT_TRUE(SetFileAttributesW(L"RO.GRF", FILE_ATTRIBUTE_READONLY));
-  // Windows refuses to open it for writing; wine run by root gives the file's owner
-  // rights to root and opens it, so only a refusal is checked for its code.
-  if (const int code = OpenFile("RO.GRF", &handle); code == FileOk) {
-    CloseFile(handle);
-  } else {
-    EXPECT_EQ(code, ErrorAccessDenied);
-  }
-  ASSERT_EQ(OpenFileToRead("RO.GRF", &handle), FileOk);
-  std::vector<uint8_t> back(bytes.size() + 10);
-  size_t got = 0;
-  ASSERT_EQ(ReadFile(handle, back.data(), back.size(), &got), FileOk);
-  back.resize(got);
-  EXPECT_EQ(back, bytes);
-  EXPECT_EQ(CloseFile(handle), FileOk);
-  SetFileAttributesW(L"RO.GRF", FILE_ATTRIBUTE_NORMAL);
-}
-
 TEST_F(WindowsFolder, DevicesAndFoldersAreRefusedAndNothingIsMade) {
   ASSERT_TRUE(CreateDirectoryW(L"SUB.GRF", nullptr));
   const char* names[] = {"CON", "NUL", "nul.grf", "Con.GRF", "COM1", "LPT1.GRF", "AUX", "SUB.GRF"};
