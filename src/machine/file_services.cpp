@@ -18,6 +18,7 @@
 #include <ctime>
 #include <random>
 
+#include "machine/file_service_hooks.h"
 #include "machine/host_files.h"
 
 namespace {
@@ -25,29 +26,6 @@ namespace {
 // DOS "general failure": what an error without a closer DOS meaning becomes.
 constexpr int ErrorGeneralFailure = 31;
 
-struct InjectedFailure {
-  int Code = FileOk;
-  int Skip = 0;
-  int Times = 0;
-};
-
-constexpr int FileServiceCount = static_cast<int>(FileService::FolderFlush) + 1;
-InjectedFailure InjectedFailures[FileServiceCount];
-
-void (*Watcher)(FileService) = nullptr;
-
-// Returns the injected code when this call of the service is to fail, else FileOk.
-int TakeInjectedFailure(FileService service) {
-  if (Watcher) Watcher(service);
-  InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
-  if (failure.Times <= 0) return FileOk;
-  if (failure.Skip > 0) {
-    failure.Skip--;
-    return FileOk;
-  }
-  failure.Times--;
-  return failure.Code;
-}
 
 int DosErrorFrom(int error) {
   switch (error) {
@@ -74,17 +52,6 @@ int DosErrorFrom(int error) {
 
 int LastDosError() { return DosErrorFrom(errno); }
 
-int (*FolderStoreAction)() = nullptr;
-void (*FolderLookAction)() = nullptr;
-
-// A rename ends every save: where the folder is kept in other storage, the folder
-// is written through to it here; a failure there is a refusal or a full disk.
-int StoreFolder() {
-  if (!FolderStoreAction) return FileOk;
-  const int code = FolderStoreAction();
-  if (code == 0) return FileOk;
-  return code == ErrorAccessDenied ? ErrorAccessDenied : ErrorDiskFull;
-}
 
 // The system calls below are the ones a platform may lack; each has a plainer
 // stand-in where it is missing.
@@ -420,49 +387,3 @@ bool IsOrdinaryFile(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void SetFolderStoreAction(int (*store)()) { FolderStoreAction = store; }
-
-void SetFolderLookAction(void (*look)()) { FolderLookAction = look; }
-
-void LookAtFolder() {
-  if (FolderLookAction) FolderLookAction();
-}
-
-void InjectFileFailure(FileService service, int code, int skip, int times) {
-  InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
-  failure.Code = code;
-  failure.Skip = std::max(skip, 0);
-  failure.Times = std::max(times, 0);
-}
-
-void WatchFileServices(void (*watcher)(FileService service)) { Watcher = watcher; }
-
-void ClearFileFailures() {
-  for (InjectedFailure& failure : InjectedFailures) failure = InjectedFailure{};
-}
-
-bool ParseFileService(const std::string& word, FileService* service) {
-  static const struct {
-    const char* Word;
-    FileService Service;
-  } ServiceWords[] = {
-      {"open", FileService::Open},
-      {"create", FileService::Create},
-      {"read", FileService::Read},
-      {"write", FileService::Write},
-      {"flush", FileService::Flush},
-      {"close", FileService::Close},
-      {"delete", FileService::Delete},
-      {"rename", FileService::Rename},
-      {"search", FileService::Search},
-      {"link", FileService::Link},
-      {"flushfolder", FileService::FolderFlush},
-  };
-  for (const auto& entry : ServiceWords) {
-    if (word == entry.Word) {
-      *service = entry.Service;
-      return true;
-    }
-  }
-  return false;
-}

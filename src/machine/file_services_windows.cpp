@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "machine/file_service_hooks.h"
 #include "machine/windows_paths.h"
 
 namespace {
@@ -34,29 +35,6 @@ constexpr int ErrorGeneralFailure = 31;
 constexpr int BusyRetries = 10;
 constexpr DWORD BusyPauseMilliseconds = 50;
 
-struct InjectedFailure {
-  int Code = FileOk;
-  int Skip = 0;
-  int Times = 0;
-};
-
-constexpr int FileServiceCount = static_cast<int>(FileService::FolderFlush) + 1;
-InjectedFailure InjectedFailures[FileServiceCount];
-
-void (*Watcher)(FileService) = nullptr;
-
-// Returns the injected code when this call of the service is to fail, else FileOk.
-int TakeInjectedFailure(FileService service) {
-  if (Watcher) Watcher(service);
-  InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
-  if (failure.Times <= 0) return FileOk;
-  if (failure.Skip > 0) {
-    failure.Skip--;
-    return FileOk;
-  }
-  failure.Times--;
-  return failure.Code;
-}
 
 int DosErrorFrom(DWORD error) {
   switch (error) {
@@ -88,15 +66,6 @@ int DosErrorFrom(DWORD error) {
 
 int LastDosError() { return DosErrorFrom(GetLastError()); }
 
-int (*FolderStoreAction)() = nullptr;
-void (*FolderLookAction)() = nullptr;
-
-int StoreFolder() {
-  if (!FolderStoreAction) return FileOk;
-  const int code = FolderStoreAction();
-  if (code == 0) return FileOk;
-  return code == ErrorAccessDenied ? ErrorAccessDenied : ErrorDiskFull;
-}
 
 // Runs `step` (a system call that returns nonzero on success) again for a moment
 // while another program holds the file; the last error stays for the caller.
@@ -421,49 +390,3 @@ bool IsOrdinaryFile(const std::string& name) {
   return LookUpName(name) == NameKind::Present;   // a link that leads to a file
 }
 
-void SetFolderStoreAction(int (*store)()) { FolderStoreAction = store; }
-
-void SetFolderLookAction(void (*look)()) { FolderLookAction = look; }
-
-void LookAtFolder() {
-  if (FolderLookAction) FolderLookAction();
-}
-
-void InjectFileFailure(FileService service, int code, int skip, int times) {
-  InjectedFailure& failure = InjectedFailures[static_cast<int>(service)];
-  failure.Code = code;
-  failure.Skip = std::max(skip, 0);
-  failure.Times = std::max(times, 0);
-}
-
-void WatchFileServices(void (*watcher)(FileService service)) { Watcher = watcher; }
-
-void ClearFileFailures() {
-  for (InjectedFailure& failure : InjectedFailures) failure = InjectedFailure{};
-}
-
-bool ParseFileService(const std::string& word, FileService* service) {
-  static const struct {
-    const char* Word;
-    FileService Service;
-  } ServiceWords[] = {
-      {"open", FileService::Open},
-      {"create", FileService::Create},
-      {"read", FileService::Read},
-      {"write", FileService::Write},
-      {"flush", FileService::Flush},
-      {"close", FileService::Close},
-      {"delete", FileService::Delete},
-      {"rename", FileService::Rename},
-      {"search", FileService::Search},
-      {"link", FileService::Link},
-      {"flushfolder", FileService::FolderFlush},
-  };
-  for (const auto& entry : ServiceWords) {
-    if (word == entry.Word) {
-      *service = entry.Service;
-      return true;
-    }
-  }
-  return false;
-}
