@@ -144,7 +144,8 @@ class Platform {
   // A sprite file picked outside the screens (the page's side list), by its base
   // name: true once, with the name, for the program to show it.
   bool TakeOpenRequest(std::string* base);
-  // True when a close, a command key, a picked file or a note of a changed folder
+  // True when a close, a command key, a picked file, a note of a changed folder, an
+  // ask for the bank or an offered bank
   // waits for the program: its input waits end for these as for a change of the mouse.
   bool InputPending() const {
     return CloseRequested || !CommandKeys.empty() || FolderChanged || OpenRequested || BankRequested ||
