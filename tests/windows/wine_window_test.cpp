@@ -223,33 +223,6 @@ Screen Sample(const WindowImage& image) {
   return s;
 }
 
-// Window pixels that are not the colour of the screen pixel under them, nor of a
-// neighbouring one (a block's edge may fall one window pixel either way), and
-// non-black pixels around the picture: a smoothing or misplaced scaler makes them.
-int UnsharpPixels(const WindowImage& image, const Screen& screen) {
-  const View view = FourByThreeView(image.Width, image.Height);
-  int wrong = 0;
-  for (int y = 0; y < image.Height; ++y) {
-    for (int x = 0; x < image.Width; ++x) {
-      const bool inside = x >= view.X && x < view.X + view.W && y >= view.Y && y < view.Y + view.H;
-      if (!inside) {
-        wrong += image.At(x, y) != 0;
-        continue;
-      }
-      const int sx = (x - view.X) * ScreenWidth / view.W;
-      const int sy = (y - view.Y) * ScreenHeight / view.H;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          const int nx = sx + dx, ny = sy + dy;
-          if (nx >= 0 && nx < ScreenWidth && ny >= 0 && ny < ScreenHeight) found = screen.At(nx, ny) == image.At(x, y);
-        }
-      wrong += !found;
-    }
-  }
-  return wrong;
-}
-
 // A screen dump of the native runner: 64000 colour indices, then 256 colour
 // registers of three 6-bit components; shown as the display widens them.
 Screen ReadDump(const fs::path& file) {
@@ -275,6 +248,27 @@ int DifferingPixels(const Screen& a, const Screen& b, const Box& skipped = {}) {
   int count = 0;
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x) count += !skipped.Holds(x, y) && a.At(x, y) != b.At(x, y);
+  return count;
+}
+
+// Window pixels unlike `expected` scaled as the window's framebuffer path scales it:
+// window pixel p of the picture shows screen pixel p * 320 / width (and so for rows),
+// and the border around the picture is black. Pixels of screen pixels in `skipped`
+// are left out. A smoothing scaler, or one that places the blocks' edges otherwise,
+// makes such pixels.
+int UnlikeWindowPixels(const WindowImage& image, const Screen& expected, const Box& skipped = {}) {
+  const View view = FourByThreeView(image.Width, image.Height);
+  int count = 0;
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x) {
+      const bool inside = x >= view.X && x < view.X + view.W && y >= view.Y && y < view.Y + view.H;
+      if (!inside) {
+        count += image.At(x, y) != 0;
+        continue;
+      }
+      const int sx = (x - view.X) * ScreenWidth / view.W, sy = (y - view.Y) * ScreenHeight / view.H;
+      count += !skipped.Holds(sx, sy) && image.At(x, y) != expected.At(sx, sy);
+    }
   return count;
 }
 
@@ -445,15 +439,15 @@ class WineWindowTest : public ::testing::Test {
     }
   }
 
-  // Waits until the window shows `expected` (but for `skipped`), sharp; says how it
-  // differs when it never does.
+  // Waits until the window shows `expected` (but for `skipped`) pixel for pixel as the
+  // framebuffer path scales it; says how it differs when it never does.
   void ExpectShows(const Screen& expected, const Box& skipped, const std::string& what) {
     const WindowImage image =
         WaitUntilShown([&](const Screen& s) { return DifferingPixels(s, expected, skipped) == 0; });
-    const Screen shown = Sample(image);
-    EXPECT_EQ(DifferingPixels(shown, expected, skipped), 0) << what << ": screen pixels unlike the native runner's";
-    EXPECT_EQ(UnsharpPixels(image, shown), 0)
-        << what << ": window pixels not sharp (" << image.Width << "x" << image.Height << ")";
+    EXPECT_EQ(DifferingPixels(Sample(image), expected, skipped), 0)
+        << what << ": screen pixels unlike the native runner's";
+    EXPECT_EQ(UnlikeWindowPixels(image, expected, skipped), 0)
+        << what << ": window pixels unlike the picture scaled (" << image.Width << "x" << image.Height << ")";
   }
 
   void Xdotool(const std::vector<std::string>& args) {
