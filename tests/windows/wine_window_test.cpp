@@ -1,9 +1,9 @@
 // grfedit.exe in its window under wine, on a private X server with openbox: the menu
 // it shows equals the native runner's screen dump of the same folder, a click on a
 // file loads it, closing with unsaved edits asks in a native box, Ctrl+F10 gives the
-// mouse back, fullscreen fills the X screen, the picture stays sharp at 150 % (the
-// per-monitor DPI manifest), and folders with non-ASCII names work for the window and
-// for grfedit-script.exe.
+// mouse back, fullscreen fills the X screen with the same picture, at 150 % the picture
+// is still the same pixel for pixel (the per-monitor DPI manifest), and folders with
+// non-ASCII names work for the window and for grfedit-script.exe.
 //
 // One X server, one wine prefix and one wine server for all cases, which run one
 // after the other: a wine server keeps the display of the first program it started.
@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -33,8 +32,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-extern char** environ;
 
 namespace {
 
@@ -320,19 +317,22 @@ class WineWindowTest : public ::testing::Test {
       kill(Pid, SIGKILL);
       WaitForExit(Pid, 10s);
     }
+    std::error_code ignored;
+    if (!Output.empty()) fs::remove(Output, ignored);
   }
 
   Display* X() const { return WineSession::Connection; }
 
-  // Starts grfedit.exe in `folder` with `args` and waits for its window, whose title
-  // holds `titlePart`.
-  void Start(const fs::path& folder, const std::vector<std::string>& args, const std::string& titlePart) {
+  // Starts grfedit.exe with `args` in `folder` (or in `startIn`) and waits for its
+  // window, whose title holds `titlePart`.
+  void Start(const fs::path& folder, const std::vector<std::string>& args, const std::string& titlePart,
+             const fs::path& startIn = {}) {
     Output = folder.parent_path() / (folder.filename().string() + ".out");
     // The host cursor off the window, so that its first move there is a motion.
     Xdotool({"mousemove", "0", "0"});
     std::vector<std::string> command{WINE_PROGRAM, GRFEDIT_EXE};
     command.insert(command.end(), args.begin(), args.end());
-    Pid = Spawn(command, folder.string(), Output.string());
+    Pid = Spawn(command, (startIn.empty() ? folder : startIn).string(), Output.string());
     ASSERT_GT(Pid, 0);
     Editor = WaitForWindow([&](const std::string& title) { return title.find(titlePart) != std::string::npos; });
     ASSERT_NE(Editor, 0u) << "no window of the editor appeared; its output:\n" << Slurp(Output);
@@ -560,7 +560,7 @@ TEST_F(WineWindowTest, TheMenuEqualsTheNativeRunnersScreenAndAClickOnAFileLoadsI
   ExpectShows(NativeScreen(folder.Path(), "GAME.GRF", "mouse 300 182\n"), Box{}, "the menu");
 
   // A click on the third name (RAMP) loads it into the menu's preview; the pointer,
-  // captured now, is moved to where it was by host motion.
+  // captured now, is moved back to (300, 182) by host motion.
   MoveHostCursorTo(50, 46);
   ClickAndWait();
   const std::string captured = " \u2014 Ctrl+F10 releases the mouse";
@@ -694,14 +694,15 @@ std::vector<fs::path> NonAsciiFolders(const fs::path& base) {
   return folders;
 }
 
-// grfedit.exe started on a file in a folder named in letters beyond ASCII: it loads
-// the file, and a save on closing writes it and its backup there.
+// grfedit.exe started elsewhere on a file in a folder named in letters beyond ASCII:
+// it works there with the file loaded, and a save on closing writes the file and its
+// backup there.
 TEST_F(WineWindowTest, AFileInANonAsciiFolderLoadsAndSaves) {
   TempFolder base;
   for (const fs::path& folder : NonAsciiFolders(base.Path())) {
     SCOPED_TRACE(folder.string());
     MakeKnownFolder(folder);
-    ASSERT_NO_FATAL_FAILURE(Start(folder, {WindowsPath(folder / "A.GRF")}, "A.GRF"));
+    ASSERT_NO_FATAL_FAILURE(Start(folder, {WindowsPath(folder / "A.GRF")}, "A.GRF", base.Path()));
     EXPECT_EQ(WaitForTitle("A.GRF \u2014 grfedit"), "A.GRF \u2014 grfedit") << Slurp(Output);
     EditAndPaintOneCell();
     CloseWindow();
