@@ -24,6 +24,7 @@
 #include "display/image_block.h"
 #include "machine/file_services.h"
 #include "machine/host_files.h"
+#include "sprites/catalogue.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 #include "support/temp_folder.h"
@@ -244,6 +245,24 @@ TEST_F(WindowsFolder, AReadOnlyFileIsReadButNeverWritten) {
   EXPECT_EQ(ReadAll(L"RO.GRF"), bytes);
   EXPECT_EQ(Names(), std::vector<std::wstring>{L"RO.GRF"});
   SetFileAttributesW(L"RO.GRF", FILE_ATTRIBUTE_NORMAL);   // so that the folder can be removed
+}
+
+// The file system finds a name in any letter case; the names a save leaves are
+// those the catalogue found, letter for letter (the backup's extension in the case
+// of the file's).
+TEST_F(WindowsFolder, ASaveKeepsTheNameAsTheCatalogueFoundIt) {
+  std::vector<uint8_t> good(21031, 0);
+  std::memcpy(good.data(), "VASKSPR", 7);
+  WriteAll(L"tiles.Grf", good);
+  ScanSpriteFiles();
+  ASSERT_EQ(SpriteFileCount, 1);
+  EXPECT_EQ(SpriteFileList[1], "tiles");
+  for (uint8_t fill : {5, 6}) {
+    FillBank(fill);
+    ASSERT_TRUE(SaveSpriteFile("tiles").Ok());
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"tiles.Bak", L"tiles.Grf"}));
+  }
+  EXPECT_EQ(ReadAll(L"TILES.GRF").size(), 21031u);
 }
 
 TEST_F(WindowsFolder, AFileAnotherProgramHoldsIsNotReplacedAndNothingIsLeftBehind) {
