@@ -402,6 +402,18 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheFilesAsTheyWere) {
   }
 }
 
+TEST_F(SpriteFileTest, AFolderThatCannotBeFlushedIsSaidWithBothNamesInPlace) {
+  WriteBytes("A.GRF", MakeSpriteFile(1));
+  PutInMemory(MakeSpriteFile(2));
+  InjectFileFailure(FileService::FolderFlush, 31);   // an I/O error
+  const SaveResult result = SaveSpriteFile("A");
+  ClearFileFailures();
+  EXPECT_EQ(result.Failure, SaveFailure::NotFlushed);
+  EXPECT_FALSE(result.Ok());
+  EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
+  EXPECT_EQ(ReadBytes("A.BAK"), MakeSpriteFile(1));
+}
+
 TEST_F(SpriteFileTest, FailedWritesBeforeRotationTouchNeitherFile) {
   for (FileService service : {FileService::Write, FileService::Flush, FileService::Create}) {
     SCOPED_TRACE(static_cast<int>(service));
