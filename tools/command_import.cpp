@@ -66,6 +66,7 @@ struct ImportRequest {
   std::string SheetPath;
   std::string Target;
   std::string PaletteFrom;
+  bool Strict = false;
   SheetImportRules Rules;   // with NameOptions: the reasons name the options that would help
 };
 
@@ -124,7 +125,7 @@ bool ReadImportRequest(const std::vector<std::string>& words, ImportRequest* req
   if (const std::string* from = OptionValue(arguments, "--palette-from")) request->PaletteFrom = *from;
   request->Rules.TakePngColours = HasFlag(arguments, "--palette-from-png");
   request->Rules.Nearest = HasFlag(arguments, "--nearest");
-  request->Rules.Strict = HasFlag(arguments, "--strict");
+  request->Strict = HasFlag(arguments, "--strict");
   request->Rules.NameOptions = true;
   if (request->Rules.TakePngColours && (!request->PaletteFrom.empty() || request->Rules.Nearest)) {
     *status = ImportUsage("--palette-from-png goes with neither --palette-from nor --nearest");
@@ -327,7 +328,13 @@ int RunImport(const std::vector<std::string>& words) {
   const SheetImportRules& rules = request.Rules;
   bool fits = ReadSheetCells(rules, sheet, &cells);
   for (const std::string& reason : cells.Refusals) ReportFailure(request.SheetPath, reason, ExitProblems);
-  if (!cells.Warning.empty()) ReportWarning(request.SheetPath, cells.Warning);
+  const std::string drawn = CheckGaps(rules, sheet);
+  if (!drawn.empty() && request.Strict) {
+    fits = false;
+    ReportFailure(request.SheetPath, drawn + "; --strict refuses the sheet", ExitProblems);
+  } else if (!drawn.empty()) {
+    ReportWarning(request.SheetPath, drawn + " (--strict refuses such a sheet)");
+  }
 
   static SpriteFileContents result;
   result = start.Contents;

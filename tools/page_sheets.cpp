@@ -150,7 +150,6 @@ int grf_sheet_import(const uint8_t* bank, int size, int width, int height, int i
       Message += choice.Refusal +
                  "; colour numbers never change silently: the sheet may use only colours that entries 0..15 have\n";
     }
-    if (!cells.Warning.empty()) Message += cells.Warning + ".\n";
     Message += "The bank is as it was.";
     return 0;
   }
@@ -163,7 +162,6 @@ int grf_sheet_import(const uint8_t* bank, int size, int width, int height, int i
   Message = "42 sprites" + (sheet.Scale > 1 ? " (scale " + std::to_string(sheet.Scale) + ")" : std::string()) +
             (sheet.Labelled ? " (labelled)" : "") +
             " read into the bank; palette kept. SAVE keeps them, Ctrl+Z undoes.";
-  if (!cells.Warning.empty()) Message += "\n" + cells.Warning + ".";
   if (choice.Rule == ColourRule::FilePalette) {
     if (choice.RenumberedCount) {
       Message += "\nThe sheet's palette differs from the file's: " + std::to_string(choice.RenumberedCount) +

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <initializer_list>
+#include <string_view>
 
 #include "sheet_layout.h"
 #include "tool_files.h"
@@ -38,8 +39,16 @@ struct Misfits {
   Misfit HalfTransparent;
 };
 
+// The parts one after another: one call in place of a chain of +, which the page,
+// linking this file too, pays for in size at every message.
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
 // "(x, y)"
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string At(int x, int y) { return Join({"(", std::to_string(x), ", ", std::to_string(y), ")"}); }
 std::string InAll(int count) { return count > 1 ? " (" + std::to_string(count) + " pixels in all)" : ""; }
 std::string Plural(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -110,63 +119,83 @@ void DescribeMisfits(const SheetImportRules& rules, const Sheet& sheet, const Mi
                      std::vector<std::string>* reasons) {
   const std::string scale = std::to_string(sheet.Scale);
   if (found.Uneven.Count) {
-    reasons->push_back("read at scale " + scale + ", but the " + scale + " x " + scale + " block at " +
-                       At(found.Uneven.X, found.Uneven.Y) + " in " + SpriteName(found.Uneven.Value) +
-                       " is not one colour" + InAll(found.Uneven.Count));
+    reasons->push_back(Join({"read at scale ", scale, ", but the ", scale, " x ", scale, " block at ",
+                             At(found.Uneven.X, found.Uneven.Y), " in ", SpriteName(found.Uneven.Value),
+                             " is not one colour", InAll(found.Uneven.Count)}));
   }
   if (found.MissingIndex.Count) {
     const size_t entries = sheet.Image.Colours.size();
-    reasons->push_back("pixel " + At(found.MissingIndex.X, found.MissingIndex.Y) + " has the index " +
-                       std::to_string(found.MissingIndex.Value) + ", but the PNG's palette has only " +
-                       std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
-                       InAll(found.MissingIndex.Count));
+    reasons->push_back(
+        Join({"pixel ", At(found.MissingIndex.X, found.MissingIndex.Y), " has the index ",
+              std::to_string(found.MissingIndex.Value), ", but the PNG's palette has only ", std::to_string(entries),
+              entries == 1 ? " entry" : " entries", InAll(found.MissingIndex.Count)}));
   }
   if (found.Transparent.Count) {
-    reasons->push_back("pixel " + At(found.Transparent.X, found.Transparent.Y) +
-                       " is transparent; a sprite file has no transparency" +
-                       (rules.NameOptions ? ": --transparent N makes fully transparent pixels colour N" : "") +
-                       InAll(found.Transparent.Count));
+    reasons->push_back(Join({"pixel ", At(found.Transparent.X, found.Transparent.Y),
+                             " is transparent; a sprite file has no transparency",
+                             rules.NameOptions ? ": --transparent N makes fully transparent pixels colour N" : "",
+                             InAll(found.Transparent.Count)}));
   }
   if (found.HalfTransparent.Count) {
-    reasons->push_back(Plural(found.HalfTransparent.Count, "pixel is", "pixels are") +
-                       " half transparent (the first at " + At(found.HalfTransparent.X, found.HalfTransparent.Y) +
-                       ", alpha " + std::to_string(found.HalfTransparent.Value) +
-                       "); a sprite file has no transparency" +
-                       (rules.NameOptions ? ", and only fully transparent pixels can be given a colour" : ""));
+    reasons->push_back(
+        Join({Plural(found.HalfTransparent.Count, "pixel is", "pixels are"), " half transparent (the first at ",
+              At(found.HalfTransparent.X, found.HalfTransparent.Y), ", alpha ",
+              std::to_string(found.HalfTransparent.Value), "); a sprite file has no transparency",
+              rules.NameOptions ? ", and only fully transparent pixels can be given a colour" : ""}));
   }
 }
 
 // How often each colour occurs in one part of the sheet, and where it is first
-// met (in reading order).
+// met (in reading order): a small table with open addressing, as many colours as
+// the part has (at most one a pixel).
 struct ColourTally {
   struct Seen {
-    int Count = 0;
+    uint64_t Key = 0;
+    int Count = 0;   // 0: a free slot
     size_t First = 0;
   };
-  std::map<uint64_t, Seen> Colours;
-  uint64_t LastKey = ~uint64_t{0};
+  std::vector<Seen> Slots = std::vector<Seen>(64);
+  size_t Used = 0;
   Seen* Last = nullptr;
   void Count(uint64_t key, size_t at) {
     // Neighbouring pixels are mostly one colour: skip the look-up for them.
-    if (key != LastKey || !Last) {
-      auto [it, fresh] = Colours.try_emplace(key);
-      if (fresh) it->second.First = at;
-      LastKey = key;
-      Last = &it->second;
-    }
+    if (!Last || Last->Key != key) Last = Find(key, at);
     Last->Count++;
   }
-  // The pixels of other colours than the most common one: how many, and the first.
+  Seen* Find(uint64_t key, size_t at) {
+    if (2 * (Used + 1) > Slots.size()) {
+      std::vector<Seen> old(Slots.size() * 2);
+      old.swap(Slots);
+      for (const Seen& seen : old)
+        if (seen.Count) *Slot(seen.Key) = seen;
+    }
+    Seen* slot = Slot(key);
+    if (!slot->Count) {
+      *slot = {key, 0, at};
+      Used++;
+    }
+    return slot;
+  }
+  // The slot of `key`, or the free one where it goes.
+  Seen* Slot(uint64_t key) {
+    const size_t mask = Slots.size() - 1;
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 40) & mask;
+    while (Slots[i].Count && Slots[i].Key != key) i = (i + 1) & mask;
+    return &Slots[i];
+  }
+  // The pixels of other colours than the most common one (of two as common, the
+  // lower key): how many, and the first.
   int Others(size_t* first) const {
     const Seen* most = nullptr;
     int total = 0;
-    for (const auto& [key, seen] : Colours) {
+    for (const Seen& seen : Slots) {
+      if (!seen.Count) continue;
       total += seen.Count;
-      if (!most || seen.Count > most->Count) most = &seen;
+      if (!most || seen.Count > most->Count || (seen.Count == most->Count && seen.Key < most->Key)) most = &seen;
     }
     *first = SIZE_MAX;
-    for (const auto& [key, seen] : Colours)
-      if (&seen != most && seen.First < *first) *first = seen.First;
+    for (const Seen& seen : Slots)
+      if (seen.Count && &seen != most && seen.First < *first) *first = seen.First;
     return most ? total - most->Count : 0;
   }
 };
@@ -175,6 +204,8 @@ struct ColourTally {
 // no sprite uses, so anything drawn there shows, and is said, rather than dropped
 // without a word. The gap colour is the one most of them have; on a labelled
 // sheet the labels' ink is the one most of their pixels have.
+}   // namespace
+
 std::string CheckGaps(const SheetImportRules& rules, const Sheet& sheet) {
   if (rules.Sprite >= 0) return "";
   const int scale = sheet.Scale;
@@ -220,13 +251,12 @@ std::string CheckGaps(const SheetImportRules& rules, const Sheet& sheet) {
   const size_t first = std::min(firstGap, firstInk);
   const int firstX = static_cast<int>(first % imageWidth);
   const int firstY = static_cast<int>(first / imageWidth);
-  const std::string what = Plural(drawn, "pixel", "pixels") + " outside the 42 sprite cells " +
-                           (drawn == 1 ? "differs" : "differ") + " from the colour between the cells" +
-                           (labelled ? " or the labels" : "") + " (the first at " + At(firstX, firstY) + ") and " +
-                           (drawn == 1 ? "is" : "are") + " not read";
-  if (rules.Strict) return what + "; --strict refuses the sheet";
-  return what + (rules.NameOptions ? " (--strict refuses such a sheet)" : "");
+  return Join({Plural(drawn, "pixel", "pixels"), " outside the 42 sprite cells ", drawn == 1 ? "differs" : "differ",
+               " from the colour between the cells", labelled ? " or the labels" : "", " (the first at ",
+               At(firstX, firstY), ") and ", drawn == 1 ? "is" : "are", " not read"});
 }
+
+namespace {
 
 int NearestSpriteColour(const PaletteEntry* palette, const uint8_t rgba[4], int* distance) {
   int best = 0;
@@ -281,12 +311,10 @@ int SheetScaleOf(int width, int height, int sprite, bool* labelled) {
 }
 
 std::string SheetSizeRefusal(int width, int height, int sprite) {
-  const bool bank = sprite < 0;
-  return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels; " +
-         (bank ? "a bank sheet is " + std::to_string(SheetWidth) + " x " + std::to_string(SheetHeight) +
-                     " (189 x 210 with labels)"
-               : "one sprite is " + std::to_string(SpriteWidth) + " x " + std::to_string(SpriteHeight)) +
-         ", or a whole multiple of that (up to " + std::to_string(LargestImportScale) + " times) for a scaled one";
+  static_assert(SheetWidth == 189 && SheetHeight == 168 && LabelledSheetHeight == 210 && LargestImportScale == 32);
+  return Join({"is ", std::to_string(width), " x ", std::to_string(height), " pixels; ",
+               sprite < 0 ? "a bank sheet is 189 x 168 (189 x 210 with labels)" : "one sprite is 20 x 23",
+               ", or a whole multiple of that (up to 32 times) for a scaled one"});
 }
 
 bool ReadSheetCells(const SheetImportRules& rules, const Sheet& sheet, SheetCells* cells) {
@@ -294,12 +322,6 @@ bool ReadSheetCells(const SheetImportRules& rules, const Sheet& sheet, SheetCell
   *cells = SheetCells{};
   ReadCells(rules, sheet, cells, &misfits);
   DescribeMisfits(rules, sheet, misfits, &cells->Refusals);
-  std::string gaps = CheckGaps(rules, sheet);
-  if (rules.Strict && !gaps.empty()) {
-    cells->Refusals.push_back(std::move(gaps));
-  } else {
-    cells->Warning = std::move(gaps);
-  }
   return cells->Refusals.empty();
 }
 

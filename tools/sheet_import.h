@@ -1,7 +1,8 @@
 #pragma once
 // A PNG sheet read back into sprites, in the steps grftool import and the page's
 // "Import sheet" both take: the size tells the scale (SheetScaleOf); the cells are
-// read and checked (ReadSheetCells); each pixel's colour number is chosen by the
+// read and checked (ReadSheetCells), and what lies between them looked at
+// (CheckGaps, grftool's warning); each pixel's colour number is chosen by the
 // rule ChooseColourRule names (MapToNearest or MatchFilePalette here; grftool
 // also takes the PNG's own colours), and colour numbers never change silently.
 // Every step says what it found as a value: nothing here prints, and no file is
@@ -22,7 +23,6 @@ struct SheetImportRules {
   int Transparent = -1;          // the colour fully transparent pixels become; -1 refuses them
   bool Nearest = false;          // every colour to the nearest of entries 0..15 (an RGB sheet always is)
   bool TakePngColours = false;   // the PNG's colours become entries 0..15 (indexed sheets)
-  bool Strict = false;           // pixels drawn outside the cells refuse the sheet
   bool NameOptions = false;      // the reasons name grftool's options that would take the sheet
 };
 
@@ -53,16 +53,14 @@ struct CellPixel {
   uint8_t Rgba[4] = {};
 };
 
-// Everything read from the cells, in bank order, 20 x 23 pixels each, and what
-// was found on the way.
+// Everything read from the cells, in bank order, 20 x 23 pixels each, and why
+// they do not fit.
 struct SheetCells {
   std::vector<CellPixel> Pixels;
   bool UsedIndex[256] = {};   // indexed PNGs: the indices the cells use
   // Why the sheet does not fit, in a fixed order (uneven blocks, indices beyond the
-  // PNG's palette, transparent and half-transparent pixels, and under Strict the
-  // pixels drawn outside the cells); none when it does.
+  // PNG's palette, transparent and half-transparent pixels); none when it does.
   std::vector<std::string> Refusals;
-  std::string Warning;   // pixels drawn outside the cells, which are not read
   const CellPixel& At(int k, int x, int y) const {
     return Pixels[(static_cast<size_t>(k) * SpriteHeight + y) * SpriteWidth + x];
   }
@@ -71,6 +69,10 @@ struct SheetCells {
 // Reads the cells the rules ask for (one sprite or all 42), each pixel sampled at
 // the top-left of its block; true when nothing refuses the sheet.
 bool ReadSheetCells(const SheetImportRules& rules, const Sheet& sheet, SheetCells* cells);
+// What lies between and beside the cells of a bank sheet: export fills it with
+// one colour (and the labels with another), so pixels drawn there are not read.
+// Says how many there are and where the first is; empty when there are none.
+std::string CheckGaps(const SheetImportRules& rules, const Sheet& sheet);
 
 // The rule that chooses the colour numbers.
 enum class ColourRule {

@@ -279,7 +279,7 @@ async function main() {
       { what: 'an RGB sheet at scale 6', fits: true, undo: true,
         png: function () { return pngFiles.writePng({ width: 189 * 6, height: 168 * 6, rgb: scaled }); } },
       { what: 'a sheet with labels under the cells', fits: true, undo: false, png: labelled },
-      { what: 'an indexed sheet with a pixel drawn between the cells', fits: true, undo: false, warns: true,
+      { what: 'an indexed sheet with a pixel drawn between the cells', fits: true, undo: false,
         png: function () { return indexedSheet(function (k, x, y) { return (x + y + 2 * k) % 16; }, null, null, [20, 30, 3]); } },
       { what: 'a sheet with a half-transparent pixel', fits: false,
         png: function () { return indexedSheet(function (k, x, y) { return k === 3 && x === 4 && y === 6 ? 2 : 1; }, null, halfClear); } },
@@ -303,10 +303,6 @@ async function main() {
         await page.waitForFunction(function () { return document.getElementById('message').textContent !== ''; });
         const said = await message();
         if (process.env.GRF_WEB_TEST_VERBOSE) console.log('  ' + said.split('\n').join('\n  '));
-        // grftool's warning about pixels it does not read, said on the page too.
-        const warning = (tool.stderr.match(/^grftool: warning: [^:]*: (.*?) \(--strict/m) || [])[1];
-        if (c.warns) assert.ok(warning, 'grftool warns: ' + tool.stderr);
-        if (warning) assert.ok(said.includes(warning), said + ' tells ' + warning);
         assert.strictEqual(await page.$eval('#message', function (m) { return m.classList.contains('problem'); }), !c.fits, said);
         if (!c.fits) {
           // The same reason as grftool's, and the bank as it was.
