@@ -14,13 +14,18 @@
 # Goals: first frame <= 0.8x the reference's; CPU under motion <= 4 % at both rates
 # with presents at most the refresh; idle 0.00 %; peak RSS <= 14 MB; runner >= 300000
 # lines/s, and a held button under 10 million frames of waits in 0.5 CPU s; input to
-# screen within one refresh. Exits 1 if one is missed.
+# screen within one refresh. Then grfedit.exe's first frame under wine beside the
+# native one (bench/wine_window.sh; the Windows build in GRF_WINDOWS_DIR, else
+# build-windows/): <= 600 ms. Exits 1 if one is missed.
 set -u
 build=${1:-build-bench}
 for p in grfedit grfedit-script grfedit_bench reference_window window_meter; do
   [ -x "$build/$p" ] || { echo "run.sh: $build/$p is missing; build with -DGRF_WITH_BENCH=ON first" >&2; exit 1; }
 done
 build=$(realpath "$build")
+here=$(cd "$(dirname "$0")" && pwd)
+# The Windows build that grfedit.exe's start under wine is measured from (make windows).
+windows=$(realpath -m "${GRF_WINDOWS_DIR:-build-windows}")
 editor=$build/grfedit
 reference=$build/reference_window
 meter=$build/window_meter
@@ -155,4 +160,9 @@ check "scripted runner speed" "$lines_per_second >= 300000"
 check "held button under waits" "$held_seconds <= 0.5"
 [ "$script_status" -eq 0 ] || { echo "MISSED: the scripted runner ended with status $script_status"; missed=1; }
 [ "$editor_status" -eq 0 ] || { echo "MISSED: exit status"; missed=1; }
+
+echo
+echo "== grfedit.exe under wine beside the native window (bench/wine_window.sh)"
+bash "$here/wine_window.sh" "$build" "$windows"
+case $? in 0 | 77) ;; *) missed=1 ;; esac
 exit $missed

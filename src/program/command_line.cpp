@@ -10,12 +10,34 @@
 #include "program/program.h"
 #include "sprites/catalogue.h"
 #include "sprites/sprite_file.h"
+#ifdef _WIN32
+#include "machine/windows_paths.h"
+#endif
 
 #ifndef GRF_VERSION
 #define GRF_VERSION "1.0"
 #endif
 
 namespace {
+
+// A name kept in UTF-8 as std::filesystem takes it. On Windows that is through
+// UTF-16: its narrow names go through the C library's code page, in which most
+// letters beyond ASCII have no place.
+std::filesystem::path PathOf(const std::string& name) {
+#ifdef _WIN32
+  std::wstring wide;
+  if (WideNameFrom(name, &wide)) return std::filesystem::path(wide);
+#endif
+  return std::filesystem::path(name);
+}
+
+std::string NameOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return Utf8NameFrom(path.wstring());
+#else
+  return path.string();
+#endif
+}
 
 // The text printed by --help under the usage line, above the options, and the options.
 std::string HelpAbout;
@@ -101,15 +123,15 @@ bool EnterStartPath(const std::string& program, const std::string& path, std::st
     return false;
   };
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::path given = PathOf(path);
+  const fs::file_status status = fs::status(given, error);
   if (error || !fs::exists(status)) {
     return refuse(error && error != std::errc::no_such_file_or_directory ? error.message() : "no such file or folder");
   }
-  const fs::path given(path);
   std::string file;
   fs::path folder = given;
   if (!fs::is_directory(status)) {
-    file = given.filename().string();
+    file = NameOf(given.filename());
     folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
   }
   fs::current_path(folder, error);
