@@ -74,6 +74,22 @@ void StartBlock(uint8_t* block) {
   block[3] = 0;
 }
 
+// Writes the cells the rules ask for into `result`, each pixel's colour number
+// from pick(pixel) unless the rules fixed it (a transparent pixel's).
+template <typename Pick>
+void WriteCells(const SheetImportRules& rules, const SheetCells& cells, SpriteFileContents* result, Pick pick) {
+  for (int k = 0; k < SpriteCount; k++) {
+    if (!InCells(rules, k)) continue;
+    StartBlock(result->Sprites[k]);
+    for (int y = 0; y < SpriteHeight; y++) {
+      for (int x = 0; x < SpriteWidth; x++) {
+        const CellPixel& pixel = cells.At(k, x, y);
+        SetSpritePixel(result->Sprites[k], x, y, static_cast<uint8_t>(pixel.Fixed >= 0 ? pixel.Fixed : pick(pixel)));
+      }
+    }
+  }
+}
+
 void ReadCells(const SheetImportRules& rules, const Sheet& sheet, SheetCells* cells, Misfits* misfits) {
   cells->Pixels.assign(static_cast<size_t>(SpriteCount) * SpriteWidth * SpriteHeight, CellPixel{});
   const int scale = sheet.Scale;
@@ -339,34 +355,17 @@ bool SameEntry(const PaletteEntry& a, const PaletteEntry& b) { return a.R == b.R
 
 void MapToNearest(const SheetImportRules& rules, const PaletteEntry* palette, const SheetCells& cells,
                   SpriteFileContents* result, ColourChoice* choice) {
-  for (int k = 0; k < SpriteCount; k++) {
-    if (!InCells(rules, k)) continue;
-    StartBlock(result->Sprites[k]);
-    for (int y = 0; y < SpriteHeight; y++) {
-      for (int x = 0; x < SpriteWidth; x++) {
-        const CellPixel& pixel = cells.At(k, x, y);
-        int distance = 0;
-        const int value = pixel.Fixed >= 0 ? pixel.Fixed : NearestSpriteColour(palette, pixel.Rgba, &distance);
-        if (distance != 0) choice->NearestChanged++;
-        SetSpritePixel(result->Sprites[k], x, y, static_cast<uint8_t>(value));
-      }
-    }
-  }
+  WriteCells(rules, cells, result, [&](const CellPixel& pixel) {
+    int distance = 0;
+    const int value = NearestSpriteColour(palette, pixel.Rgba, &distance);
+    if (distance != 0) choice->NearestChanged++;
+    return value;
+  });
 }
 
 void RenumberCells(const SheetImportRules& rules, const SheetCells& cells, const int renumber[256],
                    SpriteFileContents* result) {
-  for (int k = 0; k < SpriteCount; k++) {
-    if (!InCells(rules, k)) continue;
-    StartBlock(result->Sprites[k]);
-    for (int y = 0; y < SpriteHeight; y++) {
-      for (int x = 0; x < SpriteWidth; x++) {
-        const CellPixel& pixel = cells.At(k, x, y);
-        const int value = pixel.Fixed >= 0 ? pixel.Fixed : renumber[pixel.Index];
-        SetSpritePixel(result->Sprites[k], x, y, static_cast<uint8_t>(value));
-      }
-    }
-  }
+  WriteCells(rules, cells, result, [&](const CellPixel& pixel) { return renumber[pixel.Index]; });
 }
 
 void MatchFilePalette(const SheetImportRules& rules, const Sheet& sheet, const SheetCells& cells,
