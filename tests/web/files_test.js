@@ -196,6 +196,8 @@ async function main() {
       await page.keyboard.press('Enter');
       await sleep(200);
       assert.strictEqual(await page.$eval('#offer', function (d) { return d.open; }), true, 'an empty name is not taken');
+      // A click on the dialog's words takes the focus from the box; Esc still skips.
+      await page.click('#offer-text');
       await page.keyboard.press('Escape');
       await page.waitForFunction(function () { return /no name was chosen/.test(document.getElementById('message').textContent); },
                                  { timeout: 5000 });

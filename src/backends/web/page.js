@@ -315,7 +315,8 @@
   window.addEventListener('keyup', function (event) { if (event.code === 'AltLeft') leftAltDown = false; });
   window.addEventListener('keydown', function (event) {
     if (event.code === 'AltLeft') leftAltDown = true;
-    if (isControl(event.target) || ended) return;
+    // While a name is offered (a modal dialog), the keys are the dialog's.
+    if (isControl(event.target) || offer.open || ended) return;
     if (event.code === 'F11') {
       // The platform's keys, as in the window: never passed to the program.
       event.preventDefault();
