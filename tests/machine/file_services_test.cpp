@@ -1,19 +1,30 @@
-// The POSIX file services: DOS error codes, ordinary files only, directory search
-// in byte order, and failures injected without touching the disk.
+// The file services on every system (this file is also built into the Windows
+// tests): DOS error codes, creating without taking a name, renames, temporary names,
+// directory search in byte order, and failures injected without touching the disk.
+// What only POSIX systems have (pipes, symbolic links, permission bits, a folder
+// removed while in use) is in file_services_posix_test.cpp.
 
 #include "machine/file_services.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
 #include "support/file_helpers.h"
-#include "support/plain_permissions.h"
 
 namespace {
+
+#ifdef _WIN32
+int ProcessId() { return _getpid(); }
+#else
+int ProcessId() { return static_cast<int>(::getpid()); }
+#endif
 
 class FileServicesTest : public ::testing::Test {
  protected:
@@ -50,47 +61,6 @@ TEST_F(FileServicesTest, CreateCutsAnExistingFile) {
   EXPECT_EQ(std::filesystem::file_size("A.GRF"), 0u);
 }
 
-TEST_F(FileServicesTest, OpenOpensOnlyExistingOrdinaryFiles) {
-  std::filesystem::create_directory("DIR.GRF");
-  ASSERT_EQ(::mkfifo("PIPE.GRF", 0666), 0);
-  struct Case {
-    const char* Name;
-    int Expected;
-  } cases[] = {
-      {"MISSING.GRF", ErrorFileNotFound},
-      {"DIR.GRF", ErrorAccessDenied},
-      // A pipe would block the reader for ever; it is refused at once.
-      {"PIPE.GRF", ErrorAccessDenied},
-  };
-  for (const Case& c : cases) {
-    FileHandle handle = 1234;
-    EXPECT_EQ(OpenFile(c.Name, &handle), c.Expected) << c.Name;
-    EXPECT_EQ(handle, NoFile) << c.Name;
-    EXPECT_EQ(CreateFile(c.Name, &handle) == FileOk, c.Expected == ErrorFileNotFound) << c.Name;
-    if (handle != NoFile) CloseFile(handle);
-  }
-  EXPECT_TRUE(std::filesystem::is_directory("DIR.GRF"));
-}
-
-TEST_F(FileServicesTest, ReadOnlyFileOpensToReadButNotToWrite) {
-  WriteBytes("RO.GRF", {1, 2, 3});
-  ASSERT_EQ(::chmod("RO.GRF", 0444), 0);
-  PlainPermissions plain;
-  if (!PlainPermissions::RefusesWriting("RO.GRF")) GTEST_SKIP() << "RO.GRF stays writable here";
-  FileHandle handle = NoFile;
-  EXPECT_EQ(OpenFile("RO.GRF", &handle), ErrorAccessDenied);
-  EXPECT_EQ(handle, NoFile);
-  ASSERT_EQ(OpenFileToRead("RO.GRF", &handle), FileOk);
-  uint8_t bytes[4] = {};
-  size_t got = 0;
-  EXPECT_EQ(ReadFile(handle, bytes, sizeof bytes, &got), FileOk);
-  EXPECT_EQ(got, 3u);
-  EXPECT_EQ(bytes[2], 3);
-  EXPECT_NE(WriteFile(handle, bytes, 1), FileOk) << "a handle to read writes nothing";
-  CloseFile(handle);
-  EXPECT_EQ(ReadBytes("RO.GRF"), (std::vector<uint8_t>{1, 2, 3}));
-}
-
 TEST_F(FileServicesTest, DeleteRenameLinkAndReplace) {
   WriteBytes("A.GRF", {1});
   WriteBytes("B.GRF", {2});
@@ -123,47 +93,18 @@ TEST_F(FileServicesTest, DeleteRenameLinkAndReplace) {
 TEST_F(FileServicesTest, CreateNewFileNeverTakesAnExistingName) {
   WriteBytes("A.GRF", {1, 2});
   std::filesystem::create_directory("D");
-  ASSERT_EQ(::symlink("NOWHERE", "DANGLING"), 0);
-  ASSERT_EQ(::symlink("A.GRF", "LINK"), 0);
-  for (const char* name : {"A.GRF", "D", "DANGLING", "LINK"}) {
+  for (const char* name : {"A.GRF", "D"}) {
     FileHandle handle = 1234;
     EXPECT_EQ(CreateNewFile(name, &handle), ErrorFileExists) << name;
     EXPECT_EQ(handle, NoFile) << name;
   }
-  // Nothing was created through the dangling link, and the file is as it was.
-  EXPECT_FALSE(Exists("NOWHERE"));
   EXPECT_EQ(ReadBytes("A.GRF"), (std::vector<uint8_t>{1, 2}));
+  EXPECT_TRUE(std::filesystem::is_directory("D"));
   FileHandle handle = NoFile;
   ASSERT_EQ(CreateNewFile("B.GRF", &handle), FileOk);
   EXPECT_EQ(WriteFile(handle, "x", 1), FileOk);
   EXPECT_EQ(CloseFile(handle), FileOk);
   EXPECT_EQ(ReadBytes("B.GRF"), std::vector<uint8_t>{'x'});
-}
-
-TEST_F(FileServicesTest, LinksAreFollowedAndReplacedNeverWrittenThrough) {
-  WriteBytes("TARGET", {7});
-  ASSERT_EQ(::symlink("TARGET", "A.GRF"), 0);
-  ASSERT_EQ(::symlink("NOWHERE", "A.BAK"), 0);
-  EXPECT_EQ(LookUpName("A.GRF"), NameKind::Present);
-  EXPECT_EQ(LookUpName("A.BAK"), NameKind::DanglingLink);
-  EXPECT_EQ(LookUpName("NONE"), NameKind::Missing);
-  // A link to a symbolic link names the file it leads to.
-  ASSERT_EQ(LinkFile("A.GRF", "SECOND"), FileOk);
-  struct stat info;
-  ASSERT_EQ(::lstat("SECOND", &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
-  EXPECT_EQ(info.st_nlink, 2u);
-  // Replacing takes the link's place; neither target is touched or made.
-  WriteBytes("NEW", {8});
-  EXPECT_EQ(ReplaceFile("NEW", "A.BAK"), FileOk);
-  EXPECT_FALSE(Exists("NOWHERE"));
-  ASSERT_EQ(::lstat("A.BAK", &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
-  WriteBytes("NEW", {9});
-  EXPECT_EQ(ReplaceFile("NEW", "A.GRF"), FileOk);
-  EXPECT_EQ(ReadBytes("TARGET"), std::vector<uint8_t>{7});
-  EXPECT_EQ(ReadBytes("A.GRF"), std::vector<uint8_t>{9});
-  EXPECT_EQ(FlushFolder(), FileOk);
 }
 
 TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseNobodyHolds) {
@@ -172,7 +113,7 @@ TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseNobodyHolds) 
   EXPECT_NE(a, b);
   // The prefix, the process id in decimal, a dot and 8 lowercase hex digits.
   for (const std::string& name : {a, b}) {
-    const std::string head = "A.$$$." + std::to_string(::getpid()) + ".";
+    const std::string head = "A.$$$." + std::to_string(ProcessId()) + ".";
     EXPECT_EQ(name.rfind(head, 0), 0u) << name;
     EXPECT_EQ(name.size(), head.size() + 8) << name;
     EXPECT_EQ(name.find_first_not_of("0123456789abcdef", head.size()), std::string::npos) << name;
@@ -191,9 +132,9 @@ TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseNobodyHolds) 
     std::string Name;
     bool LeftOver;
   } cases[] = {
-      {a, false},       // held
-      {b, true},        // this process's own, not held
-      {other, true},    // whoever's, not held
+      {a, false},                    // held
+      {b, true},                     // this process's own, not held
+      {other, true},                 // whoever's, not held
       {"A.$$$.2.00000001", false},   // no such file
       {"A.$$$.", false},
       {"A.$$$.12x.1", false},
@@ -208,21 +149,12 @@ TEST_F(FileServicesTest, TemporaryNamesAreFreshAndLeftOversAreThoseNobodyHolds) 
   SetLeftoverAge(LeftoverAge);
 }
 
-TEST_F(FileServicesTest, AGoneFolderIsSeenAsGone) {
-  EXPECT_FALSE(CurrentFolderIsGone());
-  std::filesystem::remove(std::filesystem::current_path());
-  EXPECT_TRUE(CurrentFolderIsGone());
-  FileHandle handle = NoFile;
-  EXPECT_EQ(CreateNewFile("A.GRF", &handle), ErrorFileNotFound);
-}
-
 TEST_F(FileServicesTest, SearchListsOrdinaryFilesInByteOrder) {
-  for (const char* name : {"b.grf", "B.GRF", "A.GRF", "_X.GRF", "Z", "A.BAK"}) WriteBytes(name, {0});
+  for (const char* name : {"c.grf", "B.GRF", "A.GRF", "_X.GRF", "Z", "A.BAK"}) WriteBytes(name, {0});
   std::filesystem::create_directory("D.GRF");
-  ASSERT_EQ(::mkfifo("P.GRF", 0666), 0);
   std::vector<std::string> names{"stale"};
   EXPECT_EQ(SearchFiles(&names), FileOk);
-  const std::vector<std::string> expected{"A.BAK", "A.GRF", "B.GRF", "Z", "_X.GRF", "b.grf"};
+  const std::vector<std::string> expected{"A.BAK", "A.GRF", "B.GRF", "Z", "_X.GRF", "c.grf"};
   EXPECT_EQ(names, expected);
 }
 
@@ -237,10 +169,17 @@ TEST_F(FileServicesTest, ParseFileServiceKnowsEveryWord) {
     const char* Word;
     FileService Service;
   } cases[] = {
-      {"open", FileService::Open},     {"create", FileService::Create}, {"read", FileService::Read},
-      {"write", FileService::Write},   {"flush", FileService::Flush},   {"close", FileService::Close},
-      {"delete", FileService::Delete}, {"rename", FileService::Rename}, {"search", FileService::Search},
-      {"link", FileService::Link},     {"flushfolder", FileService::FolderFlush},
+      {"open", FileService::Open},
+      {"create", FileService::Create},
+      {"read", FileService::Read},
+      {"write", FileService::Write},
+      {"flush", FileService::Flush},
+      {"close", FileService::Close},
+      {"delete", FileService::Delete},
+      {"rename", FileService::Rename},
+      {"search", FileService::Search},
+      {"link", FileService::Link},
+      {"flushfolder", FileService::FolderFlush},
   };
   for (const Case& c : cases) {
     FileService service = FileService::Search;
@@ -300,10 +239,9 @@ int CallService(FileService service) {
 }
 
 TEST_F(FileServicesTest, InjectedFailureSkipsThenFailsThenPasses) {
-  for (FileService service :
-       {FileService::Open, FileService::Create, FileService::Read, FileService::Write, FileService::Flush,
-        FileService::Close, FileService::Delete, FileService::Rename, FileService::Search, FileService::Link,
-        FileService::FolderFlush}) {
+  for (FileService service : {FileService::Open, FileService::Create, FileService::Read, FileService::Write,
+                              FileService::Flush, FileService::Close, FileService::Delete, FileService::Rename,
+                              FileService::Search, FileService::Link, FileService::FolderFlush}) {
     SCOPED_TRACE(static_cast<int>(service));
     WriteBytes("A.GRF", {1, 2, 3});
     InjectFileFailure(service, ErrorDiskFull, 2, 3);

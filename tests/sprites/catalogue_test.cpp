@@ -1,11 +1,10 @@
 // The catalogue: which files of the current folder the file menu lists, in which
-// order, and that no file in the folder can stop the scan.
+// order, and that no file in the folder can stop the scan. Built into the Windows
+// tests too; what only POSIX systems can show is in catalogue_posix_test.cpp.
 
 #include "sprites/catalogue.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,45 +12,12 @@
 #include <vector>
 
 #include "machine/file_services.h"
+#include "sprites/catalogue_fixture.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
 #include "support/file_helpers.h"
-#include "support/plain_permissions.h"
 
 namespace {
-
-constexpr size_t FileSize = 21031;
-
-std::vector<uint8_t> GoodFile() {
-  std::vector<uint8_t> bytes(FileSize, 0);
-  std::memcpy(bytes.data(), "VASKSPR", 7);
-  return bytes;
-}
-
-std::vector<uint8_t> FileStartingWith(const char* start, size_t size = FileSize) {
-  std::vector<uint8_t> bytes(size, 0);
-  std::memcpy(bytes.data(), start, std::min(std::strlen(start), size));
-  return bytes;
-}
-
-std::vector<std::string> Listed() {
-  std::vector<std::string> names;
-  for (int i = 1; i <= SpriteFileCount; i++) names.push_back(SpriteFileList[i]);
-  return names;
-}
-
-class CatalogueTest : public ::testing::Test {
- protected:
-  CatalogueTest() {
-    for (int i = 0; i <= MaxSpriteFiles; i++) SpriteFileList[i] = "OLD" + std::to_string(i);
-    SpriteFileCount = 3;
-  }
-  ~CatalogueTest() override {
-    for (std::string& entry : SpriteFileList) entry.clear();
-    SpriteFileCount = 0;
-  }
-  WorkFolder Folder;
-};
 
 TEST_F(CatalogueTest, FolderWithoutCandidatesGivesAnEmptyListAndKeepsTheEntries) {
   WriteBytes("README", {1});
@@ -102,10 +68,9 @@ TEST_F(CatalogueTest, OnlyBaseDotGrfNamesAreCandidates) {
   };
   for (const char* name : others) WriteBytes(name, GoodFile());
   std::filesystem::create_directory("0DIR.GRF");
-  ASSERT_EQ(::mkfifo("0PIPE.GRF", 0666), 0);
   std::vector<std::string> expected;
   for (int i = 1; i <= 12; i++) {
-    std::string base = "G" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    std::string base = Numbered("G", i);
     WriteBytes(base + ".GRF", GoodFile());
     expected.push_back(base);
   }
@@ -141,23 +106,12 @@ TEST_F(CatalogueTest, FilesThatCannotBeOpenedOrReadAreLeftOut) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "D"}));
 }
 
-TEST_F(CatalogueTest, ReadOnlyFileIsListed) {
-  WriteBytes("A.GRF", GoodFile());
-  WriteBytes("RO.GRF", GoodFile());
-  ASSERT_EQ(::chmod("RO.GRF", 0444), 0);
-  PlainPermissions plain;
-  if (!PlainPermissions::RefusesWriting("RO.GRF")) GTEST_SKIP() << "RO.GRF stays writable here";
-  ScanSpriteFiles();
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "RO"}));
-  EXPECT_TRUE(UnlistedFiles.empty());
-}
-
 TEST_F(CatalogueTest, EveryCandidateIsTestedAndTheRestFillThePage) {
   // 15 candidates; four of the first twelve fail, each in its own way. The three
   // after the twelfth move up into the page of 12.
   std::vector<std::string> expected;
   for (int i = 1; i <= 15; i++) {
-    const std::string base = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    const std::string base = Numbered("F", i);
     const std::string name = base + ".GRF";
     switch (i) {
       case 2: WriteBytes(name, FileStartingWith("VASKS", 5)); break;
@@ -177,7 +131,7 @@ TEST_F(CatalogueTest, EveryCandidateIsTestedAndTheRestFillThePage) {
 TEST_F(CatalogueTest, MoreThanTwelveAreShownInPagesOfTwelveInNameOrder) {
   // Written in reverse, listed in name order; F03 and F12 fail, 13 remain.
   for (int i = 16; i >= 1; i--) {
-    const std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF";
+    const std::string name = Numbered("F", i) + ".GRF";
     WriteBytes(name, (i == 3 || i == 12) ? FileStartingWith("NOTVASK") : GoodFile());
   }
   ScanSpriteFiles();
@@ -198,8 +152,7 @@ TEST_F(CatalogueTest, MoreThanTwelveAreShownInPagesOfTwelveInNameOrder) {
   EXPECT_EQ(ShowPageOfSpriteFile("F03"), 0) << "not a sprite file";
   EXPECT_EQ(SpriteFilePage, 1) << "the page stays";
   // The folder shrinks to one page: the next scan shows its last page.
-  for (int i = 1; i <= 10; i++)
-    std::filesystem::remove("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF");
+  for (int i = 1; i <= 10; i++) std::filesystem::remove(Numbered("F", i) + ".GRF");
   ScanSpriteFiles();
   EXPECT_EQ(SpriteFilePage, 0);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"F11", "F13", "F14", "F15", "F16"}));
@@ -233,11 +186,9 @@ TEST_F(CatalogueTest, SavedFileAppearsAtItsPlaceAfterTheNextScan) {
 }
 
 // Unpack tools write DOS names in small letters or mixed case: the extension
-// counts in any case, each file keeps its own name, and of names that differ
-// only in case the first in name order is listed and the other is named as unlisted.
-TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndOneOfEachNameInCapitals) {
-  for (const char* name : {"tiles.grf", "Ramp.Grf", "BASE.grf", "base.GRF", "Base.gRf", "ZED.GRF"})
-    WriteBytes(name, GoodFile());
+// counts in any case, and each file keeps its own name.
+TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndEachFileKeepsItsName) {
+  for (const char* name : {"tiles.grf", "Ramp.Grf", "BASE.grf", "ZED.GRF"}) WriteBytes(name, GoodFile());
   ScanSpriteFiles();
   // Byte order: capitals before small letters.
   EXPECT_EQ(Listed(), (std::vector<std::string>{"BASE", "Ramp", "ZED", "tiles"}));
@@ -245,9 +196,7 @@ TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndOneOfEachNameInCapitals) {
   EXPECT_EQ(GrfFileName("Ramp"), "Ramp.Grf");
   EXPECT_EQ(GrfFileName("BASE"), "BASE.grf");
   EXPECT_EQ(BakFileName("BASE"), "BASE.bak");
-  EXPECT_EQ(UnlistedFiles,
-            (std::vector<std::string>{"Base.gRf: its name differs from another sprite file's only in letter case",
-                                      "base.GRF: its name differs from another sprite file's only in letter case"}));
+  EXPECT_TRUE(UnlistedFiles.empty());
 }
 
 // Files that look like sprite files but cannot be listed are named with the reason.
@@ -268,8 +217,7 @@ TEST_F(CatalogueTest, UnlistedFilesAreNamedWithTheReason) {
 }
 
 TEST_F(CatalogueTest, FilesBeyondTheTwelfthAreListedOnTheNextPage) {
-  for (int i = 1; i <= 14; i++)
-    WriteBytes("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".GRF", GoodFile());
+  for (int i = 1; i <= 14; i++) WriteBytes(Numbered("F", i) + ".GRF", GoodFile());
   testing::internal::CaptureStderr();
   ScanSpriteFiles();
   const std::string said = testing::internal::GetCapturedStderr();

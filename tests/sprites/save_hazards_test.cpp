@@ -1,5 +1,5 @@
 // Saves among hostile surroundings: a pipe under the file's name, a private file,
-// a folder that cannot be flushed, and another saver in another PID namespace.
+// and another saver in another PID namespace.
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -146,18 +146,6 @@ TEST_F(SaveHazardsTest, ASavedFileKeepsItsPermissionsAndGroup) {
   struct stat info;
   ASSERT_EQ(::stat("NEW.GRF", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-}
-
-TEST_F(SaveHazardsTest, AFolderThatCannotBeFlushedIsSaidWithBothNamesInPlace) {
-  WriteBytes("A.GRF", SpriteFileOf(1));
-  LoadSeed(2);
-  InjectFileFailure(FileService::FolderFlush, 31);   // an I/O error
-  const SaveResult result = SaveSpriteFile("A");
-  ClearFileFailures();
-  EXPECT_EQ(result.Failure, SaveFailure::NotFlushed);
-  EXPECT_FALSE(result.Ok());
-  EXPECT_EQ(ReadBytes("A.GRF"), SpriteFileOf(2));
-  EXPECT_EQ(ReadBytes("A.BAK"), SpriteFileOf(1));
 }
 
 // Puts the calling process into a new PID namespace (its next child is the first

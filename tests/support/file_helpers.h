@@ -2,8 +2,6 @@
 // Small file helpers for tests that work in the current folder (see WorkFolder).
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -26,9 +25,10 @@ inline std::vector<uint8_t> ReadBytes(const std::string& name) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// True when the name is taken, by whatever: a link is not followed.
 inline bool Exists(const std::string& name) {
-  struct stat info;
-  return ::lstat(name.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
 // The names in the current folder, sorted: to see that a failed save left nothing behind.

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under the system's temporary folder for one test, removed at the
-// end whatever the test did to its permissions.
+// end whatever the test did to its permissions. On Windows it lies below folders
+// named in other scripts than Latin (temp_folder_windows.cpp).
 
 #include <filesystem>
 #include <string>

@@ -88,8 +88,11 @@ wine reg query 'HKCU\Software\Classes\.grf' 2>/dev/null | grep -q grfedit.Sprite
 out="$(cd "$work" && wine "$programs/grftool.exe" info "$(wine winepath -w "$programs/samples/HEROES.GRF" 2>/dev/null | tr -d '\r')" 2>&1)" ||
   fail "the installed grftool cannot read a sample: $out"
 
-# The uninstaller copies itself away and runs from there: wait until it is done.
-wine "$programs/uninstall.exe" /S /CurrentUser || fail "the uninstaller failed"
+# The uninstaller copies itself away and runs from there: wait until it is done. The
+# copy outlives the command, so its output goes to a file, not to the test's output
+# (which the test's runner waits to see closed).
+wine "$programs/uninstall.exe" /S /CurrentUser </dev/null >"$work/uninstall.log" 2>&1 ||
+  fail "the uninstaller failed: $(cat "$work/uninstall.log")"
 for _ in $(seq 1 60); do
   [ -e "$programs" ] || break
   sleep 0.5

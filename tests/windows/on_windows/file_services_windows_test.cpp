@@ -1,7 +1,10 @@
-// The file services and the save on Windows, run under wine: bytes kept as they are,
-// devices and folders refused, UTF-8 names through the wide-character calls, the
-// renames' rules, and a save that fails at any step or on a file another program
-// holds leaves both names as they were and nothing of its own behind.
+// What only Windows has, run under wine: bytes kept as they are (no text mode),
+// devices and folders refused, UTF-8 names through the wide-character calls in any
+// letter case, the renames' rules, read-only files, and a save over a file another
+// program holds that leaves both names as they were and nothing of its own behind.
+// (What holds on every system is in the shared cases of tests/machine and
+// tests/sprites, built into this suite too.) The work folders lie below names that
+// are not ASCII: Spiele\Mods\Ä\日本 (tests/support/temp_folder_windows.cpp).
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -21,10 +24,10 @@
 #include "display/image_block.h"
 #include "machine/file_services.h"
 #include "machine/host_files.h"
+#include "sprites/catalogue.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
-
-namespace fs = std::filesystem;
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -78,29 +81,17 @@ std::vector<std::wstring> Names() {
   return names;
 }
 
-// A fresh folder, the current one while the test runs, under a name that is not
-// ASCII: Spiele\Mods\Ä (the way a game's folder may be named).
 class WindowsFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    Root = fs::path(temp) /
-           (L"grfedit-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(Counter++));
-    Folder = Root / L"Spiele" / L"Mods" / Wide(u8"\u00C4");
-    fs::create_directories(Folder);
-    Previous = fs::current_path();
-    fs::current_path(Folder);
-  }
-  void TearDown() override {
-    ClearFileFailures();
-    fs::current_path(Previous);
-    std::error_code ignored;
-    fs::remove_all(Root, ignored);
-  }
-  static inline int Counter = 0;
-  fs::path Root, Folder, Previous;
+  WorkFolder Folder;
 };
+
+TEST_F(WindowsFolder, IsReachedThroughNamesThatAreNotAscii) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  EXPECT_EQ(here.filename().wstring(), Wide(u8"\u65E5\u672C"));
+  EXPECT_EQ(here.parent_path().filename().wstring(), Wide(u8"\u00C4"));
+  EXPECT_EQ(here.parent_path().parent_path().parent_path().filename().wstring(), L"Spiele");
+}
 
 // Every byte value, the text-mode ones (LF, CR, Ctrl+Z) among them.
 std::vector<uint8_t> AllBytes() {
@@ -230,50 +221,48 @@ void FillBank(uint8_t fill) {
   }
 }
 
-TEST_F(WindowsFolder, TwoSavesKeepThePreviousFileAsTheBackup) {
-  FillBank(1);
-  ASSERT_TRUE(SaveSpriteFile("GAME").Ok());
-  const std::vector<uint8_t> first = ReadAll(L"GAME.GRF");
-  ASSERT_EQ(first.size(), 21031u);
-  FillBank(2);
-  ASSERT_TRUE(SaveSpriteFile("GAME").Ok());
-  EXPECT_EQ(ReadAll(L"GAME.BAK"), first);
-  EXPECT_NE(ReadAll(L"GAME.GRF"), first);
-  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"GAME.BAK", L"GAME.GRF"}));
+// Windows refuses to write a file with the read-only attribute: it is read, never
+// opened to be written, and a save over it fails and leaves it as it was. (Left out
+// of the run under wine, tests/windows/CMakeLists.txt: wine run by root keeps root's
+// rights and writes the file all the same.)
+TEST_F(WindowsFolder, AReadOnlyFileIsReadButNeverWritten) {
+  const std::vector<uint8_t> bytes = AllBytes();
+  WriteAll(L"RO.GRF", bytes);
+  ASSERT_TRUE(SetFileAttributesW(L"RO.GRF", FILE_ATTRIBUTE_READONLY));
+  FileHandle handle = NoFile;
+  const int code = OpenFile("RO.GRF", &handle);
+  if (handle != NoFile) CloseFile(handle);   // an open file could not be removed at the end
+  EXPECT_EQ(code, ErrorAccessDenied);
+  ASSERT_EQ(OpenFileToRead("RO.GRF", &handle), FileOk);
+  std::vector<uint8_t> back(bytes.size() + 10);
+  size_t got = 0;
+  EXPECT_EQ(ReadFile(handle, back.data(), back.size(), &got), FileOk);
+  back.resize(got);
+  EXPECT_EQ(back, bytes);
+  EXPECT_EQ(CloseFile(handle), FileOk);
+  FillBank(5);
+  EXPECT_EQ(SaveSpriteFile("RO").Failure, SaveFailure::AccessDenied);
+  EXPECT_EQ(ReadAll(L"RO.GRF"), bytes);
+  EXPECT_EQ(Names(), std::vector<std::wstring>{L"RO.GRF"});
+  SetFileAttributesW(L"RO.GRF", FILE_ATTRIBUTE_NORMAL);   // so that the folder can be removed
 }
 
-TEST_F(WindowsFolder, AFailureAtAnyStepOfTheSaveLeavesBothNamesAsTheyWere) {
-  struct Step {
-    FileService Service;
-    int Code;
-  };
-  const Step steps[] = {{FileService::Create, ErrorAccessDenied}, {FileService::Write, ErrorDiskFull},
-                        {FileService::Flush, ErrorDiskFull},      {FileService::Close, ErrorDiskFull},
-                        {FileService::Rename, ErrorAccessDenied}, {FileService::Link, ErrorAccessDenied}};
-  for (const Step& step : steps) {
-    for (int skip = 0; skip < 4; skip++) {
-      WriteAll(L"GAME.GRF", std::vector<uint8_t>(21031, 7));
-      WriteAll(L"GAME.BAK", std::vector<uint8_t>(21031, 8));
-      FillBank(static_cast<uint8_t>(skip + 3));
-      InjectFileFailure(step.Service, step.Code, skip);
-      const SaveResult result = SaveSpriteFile("GAME");
-      ClearFileFailures();
-      const std::vector<uint8_t> grf = ReadAll(L"GAME.GRF");
-      const std::vector<uint8_t> bak = ReadAll(L"GAME.BAK");
-      const std::string where =
-          "service " + std::to_string(static_cast<int>(step.Service)) + " after " + std::to_string(skip);
-      // Either the save happened whole (the old file is the backup) or not at all.
-      if (result.Ok()) {
-        EXPECT_EQ(bak, std::vector<uint8_t>(21031, 7)) << where;
-        EXPECT_EQ(grf.size(), 21031u) << where;
-        EXPECT_NE(grf, std::vector<uint8_t>(21031, 7)) << where;
-      } else {
-        EXPECT_EQ(grf, std::vector<uint8_t>(21031, 7)) << where;
-        EXPECT_EQ(bak, std::vector<uint8_t>(21031, 8)) << where;
-      }
-      EXPECT_EQ(Names(), (std::vector<std::wstring>{L"GAME.BAK", L"GAME.GRF"})) << where;
-    }
+// The file system finds a name in any letter case; the names a save leaves are
+// those the catalogue found, letter for letter (the backup's extension in the case
+// of the file's).
+TEST_F(WindowsFolder, ASaveKeepsTheNameAsTheCatalogueFoundIt) {
+  std::vector<uint8_t> good(21031, 0);
+  std::memcpy(good.data(), "VASKSPR", 7);
+  WriteAll(L"tiles.Grf", good);
+  ScanSpriteFiles();
+  ASSERT_EQ(SpriteFileCount, 1);
+  EXPECT_EQ(SpriteFileList[1], "tiles");
+  for (uint8_t fill : {5, 6}) {
+    FillBank(fill);
+    ASSERT_TRUE(SaveSpriteFile("tiles").Ok());
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"tiles.Bak", L"tiles.Grf"}));
   }
+  EXPECT_EQ(ReadAll(L"TILES.GRF").size(), 21031u);
 }
 
 TEST_F(WindowsFolder, AFileAnotherProgramHoldsIsNotReplacedAndNothingIsLeftBehind) {
