@@ -1,7 +1,8 @@
 // "Export sheet" and "Import sheet" on the page: grftool export and grftool import
 // on the loaded bank, compiled into the page. The page decodes and encodes the PNG
-// bytes; the layout and every colour rule are grftool's own (sheet_layout.h,
-// sheet_reading.h). An imported sheet is offered to the editor as one edit.
+// bytes; the layout and every colour rule are grftool's own (sheet_layout.h, and
+// sheet_import.h, the steps grftool import runs). An imported sheet is offered to
+// the editor as one edit.
 //
 // The page calls these through the module's exports, while the program waits for
 // input, with the bank the program handed down when the page asked for it (the
@@ -14,8 +15,8 @@
 
 #include "machine/platform.h"
 #include "png_image.h"
+#include "sheet_import.h"
 #include "sheet_layout.h"
-#include "sheet_reading.h"
 #include "sprites/sprite_file.h"
 #include "sprites/sprite_file_bytes.h"
 #include "tool_files.h"
@@ -74,10 +75,11 @@ int grf_sheet_height() { return SheetPixelsHigh; }
 const uint8_t* grf_sheet_pixels() { return SheetPixels.data(); }
 const uint8_t* grf_sheet_colours() { return SheetColours; }
 
-// The scale of a bank sheet of width x height, or 0 with the reason in the message:
-// the page asks before it decodes any pixel.
+// The scale of a bank sheet of width x height (plain or labelled), or 0 with the
+// reason in the message: the page asks before it decodes any pixel.
 int grf_sheet_scale(int width, int height) {
-  const int scale = SheetScaleOf(width, height, -1);
+  bool labelled = false;
+  const int scale = SheetScaleOf(width, height, -1, &labelled);
   if (scale == 0) Message = SheetSizeRefusal(width, height, -1);
   return scale;
 }
@@ -91,16 +93,21 @@ uint8_t* grf_sheet_take(int bytes) {
 uint8_t* grf_sheet_palette() { return IncomingPalette; }
 
 // Reads the sheet the page has filled in (indices with `colourCount` palette
-// entries when `indexed`, else RGBA) as grftool import reads a sheet into an
-// existing file, the bank (`size` bytes at `bank`): an indexed sheet is checked against the bank's palette, any other
-// mapped to the nearest of entries 0..15; the palette is kept. 1 when the editor
-// has taken it as an edit; 0 with the reasons in the message.
+// entries when `indexed`, else RGBA) into the bank (`size` bytes at `bank`) as
+// grftool import without options reads a sheet into an existing file: an indexed
+// sheet is checked against the bank's palette, any other mapped to the nearest of
+// entries 0..15; the palette is kept. 1 when the editor has taken it as an edit; 0
+// with the reasons in the message.
 int grf_sheet_import(const uint8_t* bank, int size, int width, int height, int indexed, int colourCount) {
   static DecodedSpriteFile loaded;
   if (!ReadLoadedBank(bank, size, &loaded)) return 0;
-  const int scale = grf_sheet_scale(width, height);
-  if (scale == 0) return 0;
-  PngImage image;
+  Sheet sheet;
+  sheet.Scale = SheetScaleOf(width, height, -1, &sheet.Labelled);
+  if (sheet.Scale == 0) {
+    Message = SheetSizeRefusal(width, height, -1);
+    return 0;
+  }
+  PngImage& image = sheet.Image;
   image.Width = width;
   image.Height = height;
   image.Indexed = indexed != 0;
@@ -120,17 +127,30 @@ int grf_sheet_import(const uint8_t* bank, int size, int width, int height, int i
   }
   Incoming = {};
 
+  // grftool import's steps, as it takes them for an existing file without options.
   static SpriteFileContents result;
   result = loaded.Contents;
-  SheetReading reading;
-  const SheetRules rules{-1, result.Colours, !image.Indexed, false};
-  if (!ReadSheet(image, scale, rules, &result, &reading)) {
-    Message.clear();
-    for (const std::string& reason : reading.Refusals) Message += (Message.empty() ? "" : "\n") + reason;
-    if (reading.ColoursMissing) {
-      Message += "; colour numbers never change silently: the sheet may use only colours that entries 0..15 have";
+  const SheetImportRules rules;
+  SheetCells cells;
+  ColourChoice choice;
+  bool fits = ReadSheetCells(rules, sheet, &cells);
+  if (fits) {
+    choice.Rule = ChooseColourRule(rules, sheet, true, false);
+    if (choice.Rule == ColourRule::Nearest) {
+      MapToNearest(rules, result.Colours, cells, &result, &choice);
+    } else {
+      MatchFilePalette(rules, sheet, cells, result.Colours, &result, &choice);
     }
-    Message += "\nThe bank is as it was.";
+    fits = choice.Refusal.empty();
+  }
+  if (!fits) {
+    Message.clear();
+    for (const std::string& reason : cells.Refusals) Message += reason + "\n";
+    if (!choice.Refusal.empty()) {
+      Message += choice.Refusal +
+                 "; colour numbers never change silently: the sheet may use only colours that entries 0..15 have\n";
+    }
+    Message += "The bank is as it was.";
     return 0;
   }
   std::vector<uint8_t> bytes(SpriteFileSize);
@@ -139,18 +159,19 @@ int grf_sheet_import(const uint8_t* bank, int size, int width, int height, int i
     Message = "A sheet is imported into the bank open in the editor: choose EDIT first.";
     return 0;
   }
-  Message = "42 sprites" + (scale > 1 ? " (scale " + std::to_string(scale) + ")" : std::string()) +
+  Message = "42 sprites" + (sheet.Scale > 1 ? " (scale " + std::to_string(sheet.Scale) + ")" : std::string()) +
+            (sheet.Labelled ? " (labelled)" : "") +
             " read into the bank; palette kept. SAVE keeps them, Ctrl+Z undoes.";
-  if (reading.CheckedAgainstPalette) {
-    if (reading.RenumberedCount) {
-      Message += "\nThe sheet's palette differs from the file's: " + std::to_string(reading.RenumberedCount) +
-                 (reading.RenumberedCount == 1 ? " colour" : " colours") +
-                 " renumbered to the entry with the same colour (" + reading.Renumbered + ")";
+  if (choice.Rule == ColourRule::FilePalette) {
+    if (choice.RenumberedCount) {
+      Message += "\nThe sheet's palette differs from the file's: " + std::to_string(choice.RenumberedCount) +
+                 (choice.RenumberedCount == 1 ? " colour" : " colours") +
+                 " renumbered to the entry with the same colour (" + choice.Renumbered + ")";
     } else {
       Message += "\nColour numbers kept: the sheet's palette agrees with the file's at every colour it uses.";
     }
   } else {
-    Message += "\nMapped to the nearest of palette entries 0..15: " + std::to_string(reading.ChangedPixels) + " of " +
+    Message += "\nMapped to the nearest of palette entries 0..15: " + std::to_string(choice.NearestChanged) + " of " +
                std::to_string(SpriteCount * SpriteWidth * SpriteHeight) + " pixels changed colour.";
   }
   return 1;

@@ -241,10 +241,19 @@ async function main() {
         }
       });
     };
-    const indexedSheet = function (paint, colours) {
+    // `alphas`: the alpha of each palette entry (tRNS), where given; `between`: a
+    // pixel drawn outside the cells, [x, y, index].
+    const indexedSheet = function (paint, colours, alphas, between) {
       const indices = Buffer.from(base.indices);
       drawn(paint, function (x, y, v) { indices[y * 189 + x] = v; });
-      return pngFiles.writePng({ width: 189, height: 168, palette: colours || palette, indices: indices });
+      if (between) indices[between[1] * 189 + between[0]] = between[2];
+      return pngFiles.writePng({ width: 189, height: 168, palette: colours || palette, indices: indices, alphas: alphas });
+    };
+    const halfClear = palette.map(function (c, i) { return i === 2 ? 128 : 255; });
+    const labelled = function () {
+      const out = path.join(sheetsDir, 'RAMP-labelled.png');
+      assert.strictEqual(grftoolRun(['export', path.join(sheetsDir, 'RAMP.GRF'), out, '--labels']).status, 0);
+      return fs.readFileSync(out);
     };
     // Entries 0..15 in another order: index i shows the colour of entry 15 - i.
     const reversed = palette.map(function (c, i) { return i < 16 ? palette[15 - i] : c; });
@@ -269,6 +278,11 @@ async function main() {
         png: function () { return indexedSheet(function (k, x, y) { return (3 * x + y + 5 * k) % 16; }); } },
       { what: 'an RGB sheet at scale 6', fits: true, undo: true,
         png: function () { return pngFiles.writePng({ width: 189 * 6, height: 168 * 6, rgb: scaled }); } },
+      { what: 'a sheet with labels under the cells', fits: true, undo: false, png: labelled },
+      { what: 'an indexed sheet with a pixel drawn between the cells', fits: true, undo: false,
+        png: function () { return indexedSheet(function (k, x, y) { return (x + y + 2 * k) % 16; }, null, null, [20, 30, 3]); } },
+      { what: 'a sheet with a half-transparent pixel', fits: false,
+        png: function () { return indexedSheet(function (k, x, y) { return k === 3 && x === 4 && y === 6 ? 2 : 1; }, null, halfClear); } },
       { what: 'a sheet with a colour that no entry of 0..15 has', fits: false,
         png: function () { return indexedSheet(function (k, x, y) { return x === 5 && y === 5 ? 20 : 1; }, odd); } },
       { what: 'a sheet of the wrong size', fits: false,

@@ -77,6 +77,30 @@ async function dropFiles(page, files) {
   }, files.map(function (f) { return { name: f.name, bytes: f.bytes.toString('base64') }; }));
 }
 
+// Answers the page's offer of a fitting name for `name` from the keyboard alone:
+// Enter takes the name in the box, after `typed` where given (the offered name is
+// selected, so typing replaces it); 'skip' goes to Skip with Tab and presses it.
+// Returns what the offer showed: [name, offered base name, the focused element].
+async function answerOffer(page, name, typed) {
+  await page.waitForFunction(function (name) {
+    const offer = document.getElementById('offer');
+    return offer.open && document.getElementById('offer-text').textContent.startsWith(name + ' cannot be added');
+  }, { timeout: 5000 }, name);
+  const shown = await page.evaluate(function () {
+    return [document.getElementById('offer-text').textContent.split(' cannot be added')[0],
+            document.getElementById('offer-name').value, document.activeElement.id];
+  });
+  if (typed === 'skip') {
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+  } else {
+    if (typed) await page.keyboard.type(typed);
+    await page.keyboard.press('Enter');
+  }
+  return shown;
+}
+
 async function panel(page) {
   return page.evaluate(function () {
     const texts = function (selector) {
@@ -104,15 +128,10 @@ async function main() {
   const page = await session.browser.newPage();
   const problems = [];
   page.on('pageerror', function (error) { problems.push(error.message); });
-  // The offers of a fitting name: noted, and answered from `answers` (name -> what
-  // to answer; the offered name when undefined).
-  const offers = [];
-  const answers = {};
+  // The page asks nothing of the browser's own boxes.
   page.on('dialog', function (dialog) {
-    if (dialog.type() !== 'prompt') return dialog.accept();
-    const name = dialog.message().split(' cannot be added')[0];
-    offers.push([name, dialog.defaultValue()]);
-    return answers[name] === null ? dialog.dismiss() : dialog.accept(answers[name] || dialog.defaultValue());
+    problems.push('a browser box: ' + dialog.message());
+    return dialog.dismiss();
   });
   const first = variant(samples['TILES.GRF'], 1), second = variant(samples['HEROES.GRF'], 2);
   try {
@@ -129,12 +148,16 @@ async function main() {
     });
 
     await step('an upload whose name does not fit is offered a fitting one, to take or to change', async function () {
-      answers['heroes_v2.grf'] = 'HERO2.GRF';
-      answers['ARMY.PLUS.GRF'] = null;
       await dropFiles(page, [{ name: 'ARMY (1).GRF', bytes: first }, { name: 'heroes_v2.grf', bytes: second },
                              { name: 'ARMY.PLUS.GRF', bytes: first }, { name: 'SHORT.GRF', bytes: first.subarray(0, 10) }]);
+      // One offer after another, each in the box with the keyboard in it; what is
+      // typed there keeps only letters and digits.
+      const offers = [await answerOffer(page, 'ARMY (1).GRF'), await answerOffer(page, 'heroes_v2.grf', 'hero_2!'),
+                      await answerOffer(page, 'ARMY.PLUS.GRF', 'skip')];
       await page.waitForFunction(function () { return document.querySelectorAll('#message li').length === 4; }, { timeout: 5000 });
-      assert.deepStrictEqual(offers, [['ARMY (1).GRF', 'ARMY1.GRF'], ['heroes_v2.grf', 'HEROESV2.GRF'], ['ARMY.PLUS.GRF', 'ARMYPLUS.GRF']]);
+      assert.deepStrictEqual(offers, [['ARMY (1).GRF', 'ARMY1', 'offer-name'], ['heroes_v2.grf', 'HEROESV2', 'offer-name'],
+                                      ['ARMY.PLUS.GRF', 'ARMYPLUS', 'offer-name']]);
+      assert.strictEqual(await page.$eval('#offer', function (d) { return d.open; }), false, 'the offer is closed');
       const shown = await panel(page);
       assert.deepStrictEqual(shown.done, ['ARMY1.GRF added (from ARMY (1).GRF).', 'HERO2.GRF added (from heroes_v2.grf).']);
       assert.deepStrictEqual(shown.refused, ['ARMY.PLUS.GRF was not added: no name was chosen for it.',
@@ -142,6 +165,31 @@ async function main() {
       const kept = await storedFiles(page);
       assert.ok(kept['ARMY1.GRF'].equals(first) && kept['HERO2.GRF'].equals(second), 'both are stored under their new names');
       assert.ok(!kept['ARMYPLUS.GRF'], 'the one turned down is not');
+    });
+
+    await step('the offer takes no name that does not fit, and Esc skips it', async function () {
+      await dropFiles(page, [{ name: 'a very long name.grf', bytes: first }]);
+      await page.waitForFunction(function () { return document.getElementById('offer').open; }, { timeout: 5000 });
+      assert.strictEqual(await page.$eval('#offer-name', function (i) { return i.value; }), 'AVERYLON');
+      // Pasted text is cut to what fits; an empty box is not taken.
+      await page.evaluate(function () {
+        const input = document.getElementById('offer-name');
+        input.value = 'x.y-z 123456789';
+        input.dispatchEvent(new Event('input'));
+      });
+      assert.strictEqual(await page.$eval('#offer-name', function (i) { return i.value; }), 'xyz12345');
+      await page.evaluate(function () { document.getElementById('offer-name').select(); });
+      await page.keyboard.press('Backspace');
+      await page.keyboard.press('Enter');
+      await sleep(200);
+      assert.strictEqual(await page.$eval('#offer', function (d) { return d.open; }), true, 'an empty name is not taken');
+      // A click on the dialog's words takes the focus from the box; Esc still skips.
+      await page.click('#offer-text');
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(function () { return /no name was chosen/.test(document.getElementById('message').textContent); },
+                                 { timeout: 5000 });
+      assert.deepStrictEqual((await panel(page)).refused, ['a very long name.grf was not added: no name was chosen for it.']);
+      assert.strictEqual(await page.$eval('#offer', function (d) { return d.open; }), false);
     });
 
     await step('"Download all" gives one .zip of the folder\'s .GRF and .BAK files, byte for byte', async function () {

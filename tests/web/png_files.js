@@ -41,6 +41,7 @@ function writePng(image) {
   header[9] = indexed ? 3 : 2;
   const parts = [Signature, chunk('IHDR', header)];
   if (indexed) parts.push(chunk('PLTE', Buffer.from(image.palette.flat())));
+  if (indexed && image.alphas) parts.push(chunk('tRNS', Buffer.from(image.alphas)));
   parts.push(chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0)));
   return Buffer.concat(parts);
 }

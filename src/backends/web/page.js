@@ -332,7 +332,8 @@
   window.addEventListener('keyup', function (event) { if (event.code === 'AltLeft') leftAltDown = false; });
   window.addEventListener('keydown', function (event) {
     if (event.code === 'AltLeft') leftAltDown = true;
-    if (isControl(event.target) || ended) return;
+    // While a name is offered (a modal dialog), the keys are the dialog's.
+    if (isControl(event.target) || offer.open || ended) return;
     if (event.code === 'F11') {
       // The platform's keys, as in the window: never passed to the program.
       event.preventDefault();
@@ -498,12 +499,32 @@
     return (base || 'SPRITE') + '.GRF';
   }
 
-  // Offers a fitting name for a sprite file whose name does not fit; resolves to
-  // the name taken, or '' when the offer is turned down.
+  // Offers a fitting name for a sprite file whose name does not fit, in the page's
+  // dialog (#offer), one file after another; resolves to the name taken, or '' when
+  // the offer is skipped (Skip or Esc). The box takes only letters and digits, at
+  // most eight: whatever else is typed or pasted is dropped as it comes.
+  const offer = document.getElementById('offer'), offerName = document.getElementById('offer-name');
+  offerName.addEventListener('input', function () {
+    const fitting = offerName.value.replace(/[^A-Za-z0-9]/g, '').slice(0, 8);
+    if (fitting !== offerName.value) offerName.value = fitting;
+  });
+  let offers = Promise.resolve();
   let askName = function (name, offered) {
-    const answer = window.prompt(name + ' cannot be added under its own name (1 to 8 letters or digits and .GRF). ' +
-                                 'Add it as:', offered);
-    return Promise.resolve(answer === null ? '' : answer.trim());
+    const turn = offers.then(function () {
+      return new Promise(function (resolve) {
+        document.getElementById('offer-text').textContent =
+            name + ' cannot be added under its own name (1 to 8 letters or digits and .GRF).';
+        offerName.value = offered.slice(0, -4);
+        offer.returnValue = '';
+        offer.addEventListener('close', function () {
+          resolve(offer.returnValue ? offerName.value.toUpperCase() + '.GRF' : '');
+        }, { once: true });
+        offer.showModal();
+        offerName.select();
+      });
+    });
+    offers = turn;
+    return turn;
   };
 
   function backupName(name) {
