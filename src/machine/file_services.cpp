@@ -243,6 +243,15 @@ bool CurrentFolderIsGone() {
   return ::stat(".", &info) != 0 || info.st_nlink == 0;
 }
 
+std::string CurrentFolderPath() {
+  std::vector<char> path(256);
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return "";
+    path.resize(path.size() * 2);
+  }
+  return path.data();
+}
+
 std::string TemporaryName(const std::string& prefix) {
   static std::mt19937_64 random{std::random_device{}()};
   // The process id in decimal, a dot and 8 lowercase hex digits of chance, written

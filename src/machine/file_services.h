@@ -71,6 +71,8 @@ enum class NameKind { Missing, DanglingLink, Present };
 NameKind LookUpName(const std::string& name);
 // True when the current folder has been deleted (by another program) while in use.
 bool CurrentFolderIsGone();
+// The current folder's full name; empty when the system cannot tell it.
+std::string CurrentFolderPath();
 
 // A fresh name prefix + "PID.RANDOM" for a temporary file of this process; with
 // CreateNewFile or LinkFile no two processes can ever share one.

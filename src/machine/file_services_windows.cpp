@@ -277,6 +277,19 @@ NameKind LookUpName(const std::string& name) {
 
 bool CurrentFolderIsGone() { return GetFileAttributesW(L".") == INVALID_FILE_ATTRIBUTES; }
 
+std::string CurrentFolderPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
+    if (length == 0) return "";
+    if (length < path.size()) {
+      path.resize(length);
+      return Utf8NameFrom(path);
+    }
+    path.resize(length);
+  }
+}
+
 std::string TemporaryName(const std::string& prefix) {
   static std::mt19937_64 random{std::random_device{}()};
   std::string digits;

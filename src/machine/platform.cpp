@@ -87,7 +87,11 @@ void Platform::SetTitle(const std::string& title, bool unsaved) {
 }
 
 void Platform::ShowMessage(const std::string& text) {
-  std::fprintf(stderr, "grfedit: %s\n", text.c_str());
+  // Written out piece by piece: printf's formatting is not needed for this, and the
+  // browser edition would carry it for this one use.
+  std::fputs("grfedit: ", stderr);
+  std::fputs(text.c_str(), stderr);
+  std::fputc('\n', stderr);
   std::fflush(stderr);
 }
 
@@ -159,7 +163,8 @@ void Platform::MouseSetRatio(uint16_t horizontal, uint16_t vertical) { Driver.Se
 
 void Platform::FatalError(int code, const std::string& what) {
   const std::string text = "Runtime error " + std::to_string(code) + ": " + what;
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fputs(text.c_str(), stderr);
+  std::fputc('\n', stderr);
   std::fflush(stderr);
   ShowFatalMessage(text);
   ExitProgram(code);

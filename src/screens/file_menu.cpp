@@ -5,13 +5,13 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "display/image_block.h"
 #include "display/surface.h"
 #include "display/text.h"
+#include "machine/file_services.h"
 #include "machine/platform.h"
 #include "pointer/pointer.h"
 #include "screens/file_state.h"
@@ -131,8 +131,7 @@ std::set<std::string> FoldersTold;
 // the menu does not list, with why and what to do.
 void TellWhatIsNotListed() {
   if (UnlistedFiles.empty()) return;
-  std::error_code error;
-  const std::string folder = std::filesystem::current_path(error).string();
+  const std::string folder = CurrentFolderPath();
   if (!FoldersTold.insert(folder).second) return;
   std::string text = "These files of the folder are not on the menu:\n";
   for (const std::string& line : UnlistedFiles) text += "  " + line + "\n";

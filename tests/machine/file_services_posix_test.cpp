@@ -108,6 +108,20 @@ TEST_F(PosixFileServicesTest, AGoneFolderIsSeenAsGone) {
   EXPECT_EQ(CreateNewFile("A.GRF", &handle), ErrorFileNotFound);
 }
 
+TEST_F(PosixFileServicesTest, CurrentFolderPathIsTheWholeNameHoweverLongAndEmptyOnceTheFolderIsGone) {
+  EXPECT_EQ(CurrentFolderPath(), std::filesystem::current_path().string());
+  // Deeper than a first guess at its length: 4 levels of 100 letters.
+  const std::filesystem::path deep = std::filesystem::path(std::string(100, 'd')) / std::string(100, 'e') /
+                                     std::string(100, 'f') / std::string(100, 'g');
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  const std::string expected = std::filesystem::current_path().string();
+  EXPECT_GT(expected.size(), 400u);
+  EXPECT_EQ(CurrentFolderPath(), expected);
+  std::filesystem::remove(std::filesystem::current_path());
+  EXPECT_EQ(CurrentFolderPath(), "");
+}
+
 // Names that differ in letter case alone are two files here; a pipe is no file.
 TEST_F(PosixFileServicesTest, SearchListsNamesInEveryCaseAndNoPipe) {
   for (const char* name : {"b.grf", "B.GRF", "A.GRF"}) WriteBytes(name, {0});

@@ -11,15 +11,15 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const support = require('./web_support');
-const driver = require('./app_driver');
+const driver = require('./page_driver');
 const pngFiles = require('./png_files');
 
 const [webDir, nativeRunner, samplesDir, grftool] = process.argv.slice(2).map(function (p) { return path.resolve(p); });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grfedit-app-test-'));
-const { step, counts } = driver.stepper();
-const sleep = driver.sleep;
+const { step, counts } = support.stepper();
+const sleep = support.sleep;
 
-function native(files, script) { return driver.runNative(nativeRunner, work, files, script); }
+function native(files, script) { return support.runNative(nativeRunner, work, files, script); }
 
 async function main() {
   const samples = {};
@@ -38,7 +38,7 @@ async function main() {
 
   try {
     await step('DevTools finds the page installable', async function () {
-      await driver.openPage(page, url);
+      await support.openPage(page, url);
       const cdp = await page.target().createCDPSession();
       let errors = null;
       // The manifest and its icons are fetched after the page has loaded.
@@ -68,19 +68,19 @@ async function main() {
       await page.evaluate(function () { return navigator.serviceWorker.ready.then(function () { return true; }); });
       server.close();
       server.closeAllConnections();
-      await driver.openPage(page, url);
-      await driver.expectCanvas(page, native(samples, '').rgb, 'the menu offline');
-      await driver.clickAt(page, 40, 37);
+      await support.openPage(page, url);
+      await support.expectCanvas(page, native(samples, '').rgb, 'the menu offline');
+      await support.clickAt(page, 40, 37);
       await sleep(100);
-      await driver.clickAt(page, 60, 135);
+      await support.clickAt(page, 60, 135);
       await sleep(200);
-      await driver.clickAt(page, 268, 84);
+      await support.clickAt(page, 268, 84);
       await sleep(100);
-      await driver.clickAt(page, 29, 37);
+      await support.clickAt(page, 29, 37);
       await sleep(100);
-      await driver.clickAt(page, 290, 43);
+      await support.clickAt(page, 290, 43);
       const after = native(samples, paintAndSave.join('\n'));
-      await driver.expectCanvas(page, after.rgb, 'the editor after SAVE offline');
+      await support.expectCanvas(page, after.rgb, 'the editor after SAVE offline');
       const saved = await driver.waitForFile(page, 'RAMP.GRF', after.files['RAMP.GRF']);
       assert.ok(saved && saved.equals(after.files['RAMP.GRF']), 'RAMP.GRF holds the native save\'s bytes');
       assert.ok((await driver.folderFile(page, 'RAMP.BAK')).equals(samples['RAMP.GRF']), 'RAMP.BAK is the sample');
@@ -203,10 +203,10 @@ async function main() {
     let exported = null;
 
     await step('Export sheet in the editor gives the sheet grftool export gives', async function () {
-      await driver.openPage(page, url);
-      await driver.clickAt(page, 40, 37);   // RAMP.GRF
+      await support.openPage(page, url);
+      await support.clickAt(page, 40, 37);   // RAMP.GRF
       await sleep(100);
-      await driver.clickAt(page, 60, 135);   // EDIT
+      await support.clickAt(page, 60, 135);   // EDIT
       await page.waitForFunction(function () { return document.title === 'RAMP.GRF \u2014 grfedit'; });
       await page.click('#export-sheet');
       const file = path.join(downloads, 'RAMP.png');
@@ -310,7 +310,7 @@ async function main() {
           assert.ok(said.includes(reason), said + ' tells ' + reason);
           await sleep(200);
           assert.strictEqual(await title(), 'RAMP.GRF \u2014 grfedit');
-          assert.strictEqual(driver.differingPixels(await support.canvasRgb(page), screenBefore), '', 'the screen as it was');
+          assert.strictEqual(support.differingPixels(await support.canvasRgb(page), screenBefore), '', 'the screen as it was');
           return;
         }
         const changed = !fs.readFileSync(target).equals(before);
@@ -318,19 +318,19 @@ async function main() {
         if (c.undo) {
           await sleep(200);
           const screenAfter = await support.canvasRgb(page);
-          assert.ok(driver.differingPixels(screenAfter, screenBefore), 'the import shows');
+          assert.ok(support.differingPixels(screenAfter, screenBefore), 'the import shows');
           await page.focus('#canvas');
           await page.keyboard.down('Control');
           await page.keyboard.press('z');
           await page.keyboard.up('Control');
-          await driver.expectCanvas(page, screenBefore, 'Ctrl+Z after the import');
+          await support.expectCanvas(page, screenBefore, 'Ctrl+Z after the import');
           await page.waitForFunction(function () { return document.title === 'RAMP.GRF \u2014 grfedit'; });
           await page.keyboard.down('Control');
           await page.keyboard.press('y');
           await page.keyboard.up('Control');
-          await driver.expectCanvas(page, screenAfter, 'Ctrl+Y after the import');
+          await support.expectCanvas(page, screenAfter, 'Ctrl+Y after the import');
         }
-        await driver.clickAt(page, 290, 43);   // SAVE
+        await support.clickAt(page, 290, 43);   // SAVE
         const saved = await driver.waitForFile(page, 'RAMP.GRF', fs.readFileSync(target));
         assert.ok(saved.equals(fs.readFileSync(target)), 'RAMP.GRF as grftool wrote it');
         await page.waitForFunction(function () { return document.title === 'RAMP.GRF \u2014 grfedit'; });
@@ -345,11 +345,6 @@ async function main() {
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(counts.passed + ' passed, ' + counts.failed + ' failed');
-  process.exit(counts.failed === 0 ? 0 : 1);
 }
 
-main().catch(function (error) {
-  console.log('not ok - ' + (error && error.stack || error));
-  process.exit(1);
-});
+support.runSteps(main, counts);

@@ -8,7 +8,6 @@
 // beside the native picture.
 'use strict';
 const assert = require('assert');
-const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -16,89 +15,12 @@ const support = require('./web_support');
 
 const [webDir, nativeRunner, samplesDir] = process.argv.slice(2).map(function (p) { return path.resolve(p); });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grfedit-web-test-'));
-let passed = 0, failed = 0;
+const { step, counts } = support.stepper();
 
-function sleep(ms) { return new Promise(function (resolve) { setTimeout(resolve, ms); }); }
+const { sleep, at, expectCanvas, differingPixels, openPage } = support;
+const { folderFile } = require('./page_driver');
 
-// Runs the native runner on `script` in a fresh folder holding `files` (name ->
-// bytes); returns the folder's files afterwards and the dump `dump.bin` as RGB.
-function runNative(files, script) {
-  const folder = fs.mkdtempSync(path.join(work, 'native-'));
-  for (const name of Object.keys(files)) fs.writeFileSync(path.join(folder, name), files[name]);
-  const scriptFile = folder + '.script';
-  fs.writeFileSync(scriptFile, script + '\ndump dump.bin\n');
-  childProcess.execFileSync(nativeRunner, [scriptFile], { cwd: folder, stdio: 'pipe' });
-  const dump = fs.readFileSync(path.join(folder, 'dump.bin'));
-  fs.unlinkSync(path.join(folder, 'dump.bin'));
-  const after = {};
-  for (const name of fs.readdirSync(folder)) after[name] = fs.readFileSync(path.join(folder, name));
-  return { rgb: dumpToRgb(dump), files: after };
-}
-
-// A dump is 64000 screen bytes and 256 colour registers of 6 bits; the display
-// widens each component v to (v << 2) | (v >> 4).
-function dumpToRgb(dump) {
-  assert.strictEqual(dump.length, 64000 + 768);
-  const rgb = Buffer.alloc(64000 * 3);
-  for (let i = 0; i < 64000; i++) {
-    for (let c = 0; c < 3; c++) {
-      const v = dump[64000 + 3 * dump[i] + c] & 0x3F;
-      rgb[3 * i + c] = (v << 2) | (v >> 4);
-    }
-  }
-  return rgb;
-}
-
-function differingPixels(a, b) {
-  let count = 0, first = -1;
-  for (let i = 0; i < 64000; i++) {
-    if (a[3 * i] !== b[3 * i] || a[3 * i + 1] !== b[3 * i + 1] || a[3 * i + 2] !== b[3 * i + 2]) {
-      if (first < 0) first = i;
-      count++;
-    }
-  }
-  return count === 0 ? '' : count + ' pixels differ, the first at (' + (first % 320) + ', ' + Math.floor(first / 320) + ')';
-}
-
-// Waits until the canvas shows `expected` (the program may still be drawing).
-async function expectCanvas(page, expected, what) {
-  let difference = '';
-  for (let i = 0; i < 100; i++) {
-    difference = differingPixels(await support.canvasRgb(page), expected);
-    if (!difference) return;
-    await sleep(50);
-  }
-  if (process.env.GRF_WEB_TEST_SHOTS) {
-    // Both pictures as PNG files, for a look at what differs.
-    const pictures = await page.evaluate(function (expectedBase64) {
-      const expected = atob(expectedBase64);
-      const c = document.createElement('canvas');
-      c.width = 320;
-      c.height = 200;
-      const context = c.getContext('2d');
-      const image = context.createImageData(320, 200);
-      for (let i = 0; i < 64000; i++) {
-        for (let k = 0; k < 3; k++) image.data[4 * i + k] = expected.charCodeAt(3 * i + k);
-        image.data[4 * i + 3] = 255;
-      }
-      context.putImageData(image, 0, 0);
-      return [document.getElementById('canvas').toDataURL('image/png'), c.toDataURL('image/png')];
-    }, expected.toString('base64'));
-    const stem = path.join(process.env.GRF_WEB_TEST_SHOTS, what.replace(/[^A-Za-z0-9]+/g, '-'));
-    fs.writeFileSync(stem + '-page.png', Buffer.from(pictures[0].split(',')[1], 'base64'));
-    fs.writeFileSync(stem + '-native.png', Buffer.from(pictures[1].split(',')[1], 'base64'));
-  }
-  assert.fail(what + ': the canvas differs from the native runner: ' + difference);
-}
-
-// Page coordinates of the centre of screen pixel (x, y).
-async function at(page, x, y) {
-  const rect = await page.$eval('#canvas', function (c) {
-    const r = c.getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  return { x: rect.left + (x + 0.5) * rect.width / 320, y: rect.top + (y + 0.5) * rect.height / 200 };
-}
+function runNative(files, script) { return support.runNative(nativeRunner, work, files, script); }
 
 async function moveTo(page, x, y) {
   const p = await at(page, x, y);
@@ -107,11 +29,7 @@ async function moveTo(page, x, y) {
 
 // Move, press and release at once, as a fast hand or a tool does: the press comes
 // within a millisecond of the move onto the spot, and must not be lost.
-async function clickAt(page, x, y) {
-  await moveTo(page, x, y);
-  await page.mouse.down();
-  await page.mouse.up();
-}
+const clickAt = support.clickAt;
 
 // The move onto the spot, the press and the release in one task of the page: the
 // program sees them arrive at the same instant, as from a touchpad tap. The press
@@ -126,17 +44,6 @@ async function clickInOneTask(page, x, y) {
     canvas.dispatchEvent(new MouseEvent('mousedown', where));
     document.dispatchEvent(new MouseEvent('mouseup', where));
   }, p.x, p.y);
-}
-
-async function folderFile(page, name) {
-  const bytes = await page.evaluate(function (n) {
-    try {
-      return btoa(String.fromCharCode.apply(null, Module.FS.readFile('/grf/' + n)));
-    } catch (e) {
-      return null;
-    }
-  }, name);
-  return bytes === null ? null : Buffer.from(bytes, 'base64');
 }
 
 // Every file of the page's folder, name -> bytes.
@@ -169,13 +76,6 @@ async function listedFiles(page) {
   return page.$$eval('#files option', function (options) { return options.map(function (o) { return o.value; }); });
 }
 
-async function openPage(page, url) {
-  await page.goto(url);
-  await page.waitForFunction(function () { return document.body.dataset.state === 'ready'; }, { timeout: 15000 });
-  // The test places the pointer exactly: the page pointer, not a held mouse.
-  await page.$eval('#lock', function (box) { box.checked = false; });
-}
-
 async function waitForDownload(folder, name, size) {
   const file = path.join(folder, name);
   for (let i = 0; i < 200; i++) {
@@ -185,23 +85,8 @@ async function waitForDownload(folder, name, size) {
   assert.fail('no download of ' + name);
 }
 
-async function step(name, body) {
-  try {
-    await body();
-    passed++;
-    console.log('ok - ' + name);
-  } catch (error) {
-    failed++;
-
-    console.log('not ok - ' + name + '\n  ' + String(error && error.stack || error).split('\n').join('\n  '));
-  }
-}
-
 async function main() {
-  const samples = {};
-  for (const name of fs.readFileSync(path.join(samplesDir, 'list.txt'), 'utf8').split('\n').filter(Boolean)) {
-    samples[name] = fs.readFileSync(path.join(samplesDir, name));
-  }
+  const samples = support.readSamples(samplesDir);
   assert.ok(samples['RAMP.GRF'], 'the samples hold RAMP.GRF');
   const { server, url } = await support.serve(webDir);
   const session = await support.launch();
@@ -550,11 +435,6 @@ async function main() {
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed === 0 ? 0 : 1);
 }
 
-main().catch(function (error) {
-  console.log('not ok - ' + (error && error.stack || error));
-  process.exit(1);
-});
+support.runSteps(main, counts);

@@ -10,22 +10,12 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const support = require('./web_support');
-const { sleep, openPage, folderFiles, storedFiles, assertSameFiles } = require('./page_driver');
+const { sleep, openPage } = support;
+const { folderFiles, storedFiles, assertSameFiles } = require('./page_driver');
 
 const webDir = path.resolve(process.argv[2]);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grfedit-files-test-'));
-let passed = 0, failed = 0;
-
-async function step(name, body) {
-  try {
-    await body();
-    passed++;
-    console.log('ok - ' + name);
-  } catch (error) {
-    failed++;
-    console.log('not ok - ' + name + '\n  ' + String(error && error.stack || error).split('\n').join('\n  '));
-  }
-}
+const { step, counts } = support.stepper();
 
 // The entries of a .zip, name -> Buffer, read from its central directory; every
 // entry must be stored or deflated, and its CRC-32 must hold.
@@ -129,10 +119,7 @@ function variant(bytes, seed) {
 }
 
 async function main() {
-  const samples = {};
-  for (const name of fs.readFileSync(path.join(webDir, 'samples', 'list.txt'), 'utf8').split('\n').filter(Boolean)) {
-    samples[name] = fs.readFileSync(path.join(webDir, 'samples', name));
-  }
+  const samples = support.readSamples(path.join(webDir, 'samples'));
   const { server, url } = await support.serve(webDir);
   const session = await support.launch();
   const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
@@ -238,11 +225,6 @@ async function main() {
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed === 0 ? 0 : 1);
 }
 
-main().catch(function (error) {
-  console.log('not ok - ' + (error && error.stack || error));
-  process.exit(1);
-});
+support.runSteps(main, counts);

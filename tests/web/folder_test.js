@@ -11,24 +11,12 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const support = require('./web_support');
-const {
-  sleep, openPage, clickAt, folderFiles, assertSameFiles, messageText, runNative, expectCanvas
-} = require('./page_driver');
+const { sleep, openPage, clickAt, runNative, expectCanvas } = support;
+const { folderFiles, assertSameFiles, messageText } = require('./page_driver');
 
 const [webDir, nativeRunner] = process.argv.slice(2).map(function (p) { return path.resolve(p); });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'grfedit-folder-test-'));
-let passed = 0, failed = 0;
-
-async function step(name, body) {
-  try {
-    await body();
-    passed++;
-    console.log('ok - ' + name);
-  } catch (error) {
-    failed++;
-    console.log('not ok - ' + name + '\n  ' + String(error && error.stack || error).split('\n').join('\n  '));
-  }
-}
+const { step, counts } = support.stepper();
 
 // The origin-private folder GAME, name -> Buffer; ordinary files only.
 async function gameFiles(page) {
@@ -94,10 +82,7 @@ async function waitForTitle(page, test) {
 }
 
 async function main() {
-  const samples = {};
-  for (const name of fs.readFileSync(path.join(webDir, 'samples', 'list.txt'), 'utf8').split('\n').filter(Boolean)) {
-    samples[name] = fs.readFileSync(path.join(webDir, 'samples', name));
-  }
+  const samples = support.readSamples(path.join(webDir, 'samples'));
   const { server, url } = await support.serve(webDir);
   const session = await support.launch();
   const page = await session.browser.newPage();
@@ -248,11 +233,6 @@ async function main() {
     server.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed === 0 ? 0 : 1);
 }
 
-main().catch(function (error) {
-  console.log('not ok - ' + (error && error.stack || error));
-  process.exit(1);
-});
+support.runSteps(main, counts);

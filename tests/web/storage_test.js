@@ -10,26 +10,12 @@ const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 const support = require('./web_support');
-const {
-  sleep, openPage, clickAt, folderFiles, storedFiles, assertSameFiles, messageText, waitFor
-} = require('./page_driver');
+const { sleep, openPage, clickAt } = support;
+const { folderFiles, storedFiles, assertSameFiles, messageText, waitFor } = require('./page_driver');
 
 const webDir = path.resolve(process.argv[2]);
 const rounds = Number(process.argv[3] || 36);
-let passed = 0, failed = 0;
-
-// GRF_WEB_ONLY=TEXT runs only the steps whose names hold TEXT.
-async function step(name, body) {
-  if (process.env.GRF_WEB_ONLY && name.indexOf(process.env.GRF_WEB_ONLY) < 0) return;
-  try {
-    await body();
-    passed++;
-    console.log('ok - ' + name);
-  } catch (error) {
-    failed++;
-    console.log('not ok - ' + name + '\n  ' + String(error && error.stack || error).split('\n').join('\n  '));
-  }
-}
+const { step, counts } = support.stepper();
 
 // The menu lists the sprite files in name order; line n is at y = 24 + 9 (n - 1).
 async function menuLine(page, name) {
@@ -77,10 +63,7 @@ function variant(bytes, seed) {
 }
 
 async function main() {
-  const samples = {};
-  for (const name of fs.readFileSync(path.join(webDir, 'samples', 'list.txt'), 'utf8').split('\n').filter(Boolean)) {
-    samples[name] = fs.readFileSync(path.join(webDir, 'samples', name));
-  }
+  const samples = support.readSamples(path.join(webDir, 'samples'));
   const { server, url } = await support.serve(webDir);
   const session = await support.launch();
   const problems = [];
@@ -216,11 +199,6 @@ async function main() {
     await support.close(session);
     server.close();
   }
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed === 0 ? 0 : 1);
 }
 
-main().catch(function (error) {
-  console.log('not ok - ' + (error && error.stack || error));
-  process.exit(1);
-});
+support.runSteps(main, counts);

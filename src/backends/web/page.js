@@ -192,9 +192,26 @@
     document.body.dataset.state = 'ended';
   }
 
+  // The program's code is compiled while the rest of the page loads (grfedit.js
+  // would start only once it has run); the browser keeps the compiled code between
+  // visits. grfedit.js instantiates it with its imports.
+  const compiledProgram = WebAssembly.compileStreaming &&
+                          WebAssembly.compileStreaming(fetch('grfedit.wasm', { credentials: 'same-origin' }));
+  if (compiledProgram) compiledProgram.catch(function () { /* reported when grfedit.js asks for it */ });
+  function instantiateProgram(imports, receive) {
+    compiledProgram.then(function (compiled) {
+      return WebAssembly.instantiate(compiled, imports).then(function (instance) { receive(instance, compiled); });
+    }).catch(function (error) {
+      console.error(error);
+      showEnd('grfedit has stopped: its program could not be loaded (' + error.message + ')');
+    });
+    return {};
+  }
+
   window.Module = {
     grfPage: page,
     canvas: canvas,
+    instantiateWasm: compiledProgram ? instantiateProgram : undefined,
     preRun: [startFolder],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },

@@ -48,6 +48,8 @@ self.addEventListener('activate', function (event) {
 });
 
 // The page's own files come from this build's cache; anything else from the network.
+// The cache is opened once for all the requests of a start.
+let openedCache = null;
 self.addEventListener('fetch', function (event) {
   const request = event.request;
   if (request.method !== 'GET') return;
@@ -56,7 +58,8 @@ self.addEventListener('fetch', function (event) {
   let name = request.url.slice(scope.length).split(/[?#]/)[0];
   if (name === '' || request.mode === 'navigate') name = 'index.html';
   if (!Object.prototype.hasOwnProperty.call(Files, name)) return;
-  event.respondWith(caches.open(CacheName).then(function (cache) {
+  openedCache = openedCache || caches.open(CacheName);
+  event.respondWith(openedCache.then(function (cache) {
     return cache.match(name);
   }).then(function (kept) {
     return kept || fetch(request);
