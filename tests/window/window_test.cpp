@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 // Xlib defines macros such as None and Bool; it comes after everything else.
@@ -27,7 +28,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
+#include "support/x_window.h"
 
 namespace {
 
@@ -41,92 +42,14 @@ constexpr int ScreenHeight = 200;
 constexpr auto StartLimit = 20s;
 constexpr auto ExitLimit = 20s;
 
-// Our environment with some names set to new values, or removed when the value is empty.
-std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>>& changes) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    bool changed = false;
-    for (const auto& c : changes) changed = changed || c.first == name;
-    if (!changed) env.push_back(entry);
-  }
-  for (const auto& c : changes)
-    if (!c.second.empty()) env.push_back(c.first + "=" + c.second);
-  return env;
-}
-
-// Starts a program in `folder` with its output in `outputFile` (or nowhere).
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder = "",
-            const std::string& outputFile = "", int keepFd = -1) {
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    const int out = open(outputFile.empty() ? "/dev/null" : outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out >= 0) {
-      dup2(out, 1);
-      dup2(out, 2);
-    }
-    for (int fd = 3; fd < 256; ++fd)
-      if (fd != keepFd) close(fd);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// The exit status of the process, or -1 when it died of a signal or had to be killed.
-int WaitForExit(pid_t pid, Clock::duration limit) {
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0) return -1;
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-}
-
-std::string Slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A private X server, 1280x1024 in true colour, on the first free display number.
+// A private X server and a connection to it.
 class XServer {
  public:
   XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    Pid =
-        Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-              Environment({}), "", "", fds[1]);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = Clock::now() + StartLimit;
-    while (Clock::now() < deadline && poll(&p, 1, 100) >= 0) {
-      char c = 0;
-      if ((p.revents & (POLLIN | POLLHUP)) == 0) continue;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return;
-    Name = ":" + number;
-    Connection = XOpenDisplay(Name.c_str());
+    const XvfbServer server = StartXvfb(XVFB_PROGRAM, StartLimit);
+    Pid = server.Pid;
+    Name = server.Name;
+    if (!Name.empty()) Connection = XOpenDisplay(Name.c_str());
   }
   ~XServer() { Stop(); }
   void Stop() {
@@ -148,32 +71,6 @@ class XServer {
   pid_t Pid = -1;
 };
 
-struct WindowImage {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;   // 0xRRGGBB, row by row
-  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
-};
-
-// Where a 320x200 screen shown as 4:3 (or with square pixels at a whole scale) lies
-// in a window of the given size, centred.
-struct View {
-  int X, Y, W, H;
-};
-
-View FourByThreeView(int width, int height) {
-  View v{};
-  if (width * 3 <= height * 4) {
-    v.W = width;
-    v.H = width * 3 / 4;
-  } else {
-    v.H = height;
-    v.W = height * 4 / 3;
-  }
-  v.X = (width - v.W) / 2;
-  v.Y = (height - v.H) / 2;
-  return v;
-}
-
 View SquarePixelView(int width, int height) {
   const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
   return View{(width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2, ScreenWidth * scale,
@@ -186,8 +83,6 @@ struct SampledScreen {
   std::vector<uint32_t> Colour = std::vector<uint32_t>(ScreenWidth * ScreenHeight);
   uint32_t At(int x, int y) const { return Colour[x + ScreenWidth * y]; }
 };
-
-int BlockStart(int origin, int length, int index, int count) { return origin + index * length / count; }
 
 // Checks that the window shows the screen scaled with whole pixels: every screen
 // pixel's block is one colour inside, every window pixel has the colour of its own
@@ -312,40 +207,9 @@ class EditorWindowTest : public ::testing::Test {
   }
 
   WindowImage Grab() { return Grab(EditorWindow); }
-  WindowImage Grab(::Window window) {
-    WindowImage image;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(Server.Connection, window, &attributes)) return image;
-    XImage* x = XGetImage(Server.Connection, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!x) return image;
-    image.Width = attributes.width;
-    image.Height = attributes.height;
-    image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
-    for (int y = 0; y < image.Height; ++y)
-      for (int xx = 0; xx < image.Width; ++xx)
-        image.Pixels[static_cast<size_t>(y) * image.Width + xx] = static_cast<uint32_t>(XGetPixel(x, xx, y) & 0xFFFFFF);
-    XDestroyImage(x);
-    return image;
-  }
+  WindowImage Grab(::Window window) { return GrabWindow(Server.Connection, window); }
 
-  // The title of a window: its UTF-8 _NET_WM_NAME, else WM_NAME.
-  std::string TitleOf(::Window window) {
-    Display* d = Server.Connection;
-    std::string title;
-    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 1024, False, AnyPropertyType, &type,
-                             &format, &items, &after, &data) == Success &&
-          data && format == 8)
-        title.assign(reinterpret_cast<const char*>(data), items);
-      if (data) XFree(data);
-      if (!title.empty()) break;
-    }
-    return title;
-  }
+  std::string TitleOf(::Window window) { return WindowTitle(Server.Connection, window); }
 
   // Waits until the editor's title is `expected`; returns the last title seen.
   std::string WaitForTitle(const std::string& expected) {

@@ -26,12 +26,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 // Xlib defines macros such as None and Bool; it comes after everything else.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "support/x_window.h"
 
 namespace {
 
@@ -49,57 +52,9 @@ constexpr auto ExitLimit = 30s;
 
 // --- Processes ----------------------------------------------------------------------
 
-// Starts a program in `folder` (or here) with its output in `outputFile` (or nowhere).
-pid_t Spawn(const std::vector<std::string>& args, const std::string& folder = "", const std::string& outputFile = "",
-            int keepFd = -1) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    const int out = open(outputFile.empty() ? "/dev/null" : outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out >= 0) {
-      dup2(out, 1);
-      dup2(out, 2);
-    }
-    const int in = open("/dev/null", O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    for (int fd = 3; fd < 256; ++fd)
-      if (fd != keepFd) close(fd);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// The exit status of the process, or -1 when it died of a signal or had to be killed.
-int WaitForExit(pid_t pid, Clock::duration limit) {
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0) return -1;
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-}
-
 int RunProgram(const std::vector<std::string>& args, const std::string& folder = "",
                const std::string& outputFile = "") {
-  return WaitForExit(Spawn(args, folder, outputFile), StartLimit);
-}
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return WaitForExit(Spawn(args, {}, folder, outputFile), StartLimit);
 }
 
 void WriteFile(const fs::path& file, const std::string& bytes) {
@@ -118,24 +73,10 @@ std::string WindowsPath(const fs::path& path) {
 class WineSession : public ::testing::Environment {
  public:
   void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    XvfbPid =
-        Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-              "", "", fds[1]);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = Clock::now() + 20s;
-    while (Clock::now() < deadline && poll(&p, 1, 100) >= 0) {
-      char c = 0;
-      if ((p.revents & (POLLIN | POLLHUP)) == 0) continue;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    const XvfbServer server = StartXvfb(XVFB_PROGRAM, 20s);
+    XvfbPid = server.Pid;
+    ASSERT_FALSE(server.Name.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.Name.c_str(), 1);
     Connection = XOpenDisplay(nullptr);
     ASSERT_NE(Connection, nullptr);
     // Wine's windows come and go; a window gone between two requests is no error here.
@@ -170,33 +111,6 @@ class WineSession : public ::testing::Environment {
 };
 
 // --- Pictures -----------------------------------------------------------------------
-
-struct WindowImage {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Pixels;   // 0xRRGGBB, row by row
-  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
-};
-
-// Where the 320x200 screen lies in the window: 4:3, centred.
-struct View {
-  int X, Y, W, H;
-};
-
-View FourByThreeView(int width, int height) {
-  View v{};
-  if (width * 3 <= height * 4) {
-    v.W = width;
-    v.H = width * 3 / 4;
-  } else {
-    v.H = height;
-    v.W = height * 4 / 3;
-  }
-  v.X = (width - v.W) / 2;
-  v.Y = (height - v.H) / 2;
-  return v;
-}
-
-int BlockStart(int origin, int length, int index, int count) { return origin + index * length / count; }
 
 // One colour for each screen pixel, 0xRRGGBB.
 struct Screen {
@@ -332,7 +246,7 @@ class WineWindowTest : public ::testing::Test {
     Xdotool({"mousemove", "0", "0"});
     std::vector<std::string> command{WINE_PROGRAM, GRFEDIT_EXE};
     command.insert(command.end(), args.begin(), args.end());
-    Pid = Spawn(command, (startIn.empty() ? folder : startIn).string(), Output.string());
+    Pid = Spawn(command, {}, (startIn.empty() ? folder : startIn).string(), Output.string());
     ASSERT_GT(Pid, 0);
     Editor = WaitForWindow([&](const std::string& title) { return title.find(titlePart) != std::string::npos; });
     ASSERT_NE(Editor, 0u) << "no window of the editor appeared; its output:\n" << Slurp(Output);
@@ -356,22 +270,7 @@ class WineWindowTest : public ::testing::Test {
   }
 
   // The title of a window: its UTF-8 _NET_WM_NAME, else WM_NAME.
-  std::string TitleOf(::Window window) {
-    std::string title;
-    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(X(), window, XInternAtom(X(), property, False), 0, 1024, False, AnyPropertyType, &type,
-                             &format, &items, &after, &data) == Success &&
-          data && format == 8)
-        title.assign(reinterpret_cast<const char*>(data), items);
-      if (data) XFree(data);
-      if (!title.empty()) break;
-    }
-    return title;
-  }
+  std::string TitleOf(::Window window) { return WindowTitle(X(), window); }
 
   // A viewable managed window other than the editor's whose title passes `wanted`,
   // or 0 when none appears in time.
@@ -402,30 +301,22 @@ class WineWindowTest : public ::testing::Test {
   }
 
   // Waits for the editor's window to be `width` x `height` (wine may show it in a
-  // new X window then).
+  // new X window then, and pass through other sizes on the way: the size counts once
+  // it has held for a few reads in a row).
   void WaitForEditorSized(int width, int height) {
     const ::Window before = Editor;
-    Editor = 0;
-    Editor = WaitForWindow([&](const std::string& title) { return title.find("grfedit") != std::string::npos; },
-                           [&](const XWindowAttributes& a) { return a.width == width && a.height == height; });
+    const auto deadline = Clock::now() + StartLimit;
+    for (int steady = 0; steady < 5 && Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+      Editor = 0;
+      Editor = WaitForWindow([&](const std::string& title) { return title.find("grfedit") != std::string::npos; },
+                             [&](const XWindowAttributes& a) { return a.width == width && a.height == height; });
+      const WindowImage image = Grab();
+      steady = Editor && image.Width == width && image.Height == height ? steady + 1 : 0;
+    }
     if (!Editor) Editor = before;
   }
 
-  WindowImage Grab(::Window window) {
-    WindowImage image;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(X(), window, &attributes)) return image;
-    XImage* x = XGetImage(X(), window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!x) return image;
-    image.Width = attributes.width;
-    image.Height = attributes.height;
-    image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
-    for (int y = 0; y < image.Height; ++y)
-      for (int xx = 0; xx < image.Width; ++xx)
-        image.Pixels[static_cast<size_t>(y) * image.Width + xx] = static_cast<uint32_t>(XGetPixel(x, xx, y) & 0xFFFFFF);
-    XDestroyImage(x);
-    return image;
-  }
+  WindowImage Grab(::Window window) { return GrabWindow(X(), window); }
   WindowImage Grab() { return Grab(Editor); }
 
   // Grabs the window until `shown` holds for what it shows (or time is up); returns
