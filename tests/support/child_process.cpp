@@ -83,8 +83,9 @@ XvfbServer StartXvfb(const std::string& program, Clock::duration limit) {
   XvfbServer server;
   int fds[2];
   if (pipe(fds) != 0) return server;
-  server.Pid = Spawn({program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                     {}, "", "", fds[1]);
+  server.Pid =
+      Spawn({program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, "",
+            "", fds[1]);
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
