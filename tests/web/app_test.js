@@ -153,6 +153,20 @@ async function main() {
       }
     });
 
+    await step('a server that sends grfedit.wasm as plain bytes still starts the page', async function () {
+      const plain = await support.serve(webDir, { '.wasm': 'application/octet-stream' });
+      const p = await session.browser.newPage();
+      try {
+        await p.goto(plain.url);
+        await p.waitForFunction(function () { return document.body.dataset.state === 'ready' && grfedit.stats.firstFrame; },
+                                { timeout: 20000 });
+        await support.expectCanvas(p, native(samples, '').rgb, 'the menu, the program compiled from its bytes');
+      } finally {
+        await p.close();
+        plain.server.close();
+      }
+    });
+
     await step('"Hold the mouse" is remembered', async function () {
       const ready = function () { return document.body.dataset.state === 'ready'; };
       await page.goto(url);

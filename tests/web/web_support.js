@@ -21,8 +21,9 @@ function loadPuppeteer() {
 const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain',
                 '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
-// Serves `root` on 127.0.0.1 at a free port; resolves to { server, url }.
-function serve(root) {
+// Serves `root` on 127.0.0.1 at a free port; resolves to { server, url }. `types`
+// changes the Content-Type sent for some extensions (as some servers name them).
+function serve(root, types) {
   const server = http.createServer(function (request, response) {
     let name = decodeURIComponent(request.url.split('?')[0]);
     if (name.endsWith('/')) name += 'index.html';
@@ -38,7 +39,8 @@ function serve(root) {
         response.end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream',
+      const type = (types || {})[path.extname(file)] || Types[path.extname(file)] || 'application/octet-stream';
+      response.writeHead(200, { 'Content-Type': type,
                                 'Cache-Control': 'no-store' });
       response.end(data);
     });

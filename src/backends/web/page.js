@@ -194,9 +194,16 @@
 
   // The program's code is compiled while the rest of the page loads (grfedit.js
   // would start only once it has run); the browser keeps the compiled code between
-  // visits. grfedit.js instantiates it with its imports.
+  // visits. grfedit.js instantiates it with its imports. A server that does not send
+  // it as application/wasm (which streaming needs) has it compiled from its bytes.
+  function fetchProgram() { return fetch('grfedit.wasm', { credentials: 'same-origin' }); }
   const compiledProgram = WebAssembly.compileStreaming &&
-                          WebAssembly.compileStreaming(fetch('grfedit.wasm', { credentials: 'same-origin' }));
+                          WebAssembly.compileStreaming(fetchProgram()).catch(function () {
+                            return fetchProgram().then(function (response) {
+                              if (!response.ok) throw new Error('grfedit.wasm: ' + response.status);
+                              return response.arrayBuffer();
+                            }).then(function (bytes) { return WebAssembly.compile(bytes); });
+                          });
   if (compiledProgram) compiledProgram.catch(function () { /* reported when grfedit.js asks for it */ });
   function instantiateProgram(imports, receive) {
     compiledProgram.then(function (compiled) {
