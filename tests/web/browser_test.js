@@ -427,13 +427,9 @@ async function main() {
                          'grfedit has ended \u2014 reload to start again');
     });
 
-    await step('no script error on the page', async function () {
-      assert.deepStrictEqual(problems, []);
-    });
+    await support.expectNoScriptErrors(step, problems);
   } finally {
-    await support.close(session);
-    server.close();
-    fs.rmSync(work, { recursive: true, force: true });
+    await support.close(session, server, work);
   }
 }
 

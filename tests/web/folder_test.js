@@ -225,13 +225,9 @@ async function main() {
       assert.deepStrictEqual(await listedFiles(page), Object.keys(samples).sort());
     });
 
-    await step('no script error on the page', async function () {
-      assert.deepStrictEqual(problems, []);
-    });
+    await support.expectNoScriptErrors(step, problems);
   } finally {
-    await support.close(session);
-    server.close();
-    fs.rmSync(work, { recursive: true, force: true });
+    await support.close(session, server, work);
   }
 }
 

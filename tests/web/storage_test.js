@@ -192,12 +192,9 @@ async function main() {
       await second.close();
     });
 
-    await step('no script error on the pages', async function () {
-      assert.deepStrictEqual(problems, []);
-    });
+    await support.expectNoScriptErrors(step, problems, 'pages');
   } finally {
-    await support.close(session);
-    server.close();
+    await support.close(session, server);
   }
 }
 

@@ -63,9 +63,13 @@ async function launch() {
   return { browser: browser, profile: profile };
 }
 
-async function close(session) {
+// Ends the browser (and its profile folder) and, when given, the server and the
+// test's work folder.
+async function close(session, server, work) {
   await session.browser.close();
   fs.rmSync(session.profile, { recursive: true, force: true });
+  if (server) server.close();
+  if (work) fs.rmSync(work, { recursive: true, force: true });
 }
 
 // The canvas as 64000 RGB triples in one Buffer.
@@ -214,6 +218,13 @@ function stepper() {
   return { step: step, counts: counts };
 }
 
+// The last step of a page test: none of its pages threw a script error.
+function expectNoScriptErrors(step, problems, pages) {
+  return step('no script error on the ' + (pages || 'page'), async function () {
+    assert.deepStrictEqual(problems, []);
+  });
+}
+
 // Runs a test file's `main` and ends the process: status 0 when every step passed.
 function runSteps(main, counts) {
   main().then(function () {
@@ -227,5 +238,5 @@ function runSteps(main, counts) {
 
 module.exports = {
   ChromiumPath, ChromiumFlags, serve, launch, close, canvasRgb, sleep, openPage, at, clickAt, readSamples, dumpToRgb,
-  runNative, differingPixels, canvasDifference, expectCanvas, stepper, runSteps
+  runNative, differingPixels, canvasDifference, expectCanvas, stepper, expectNoScriptErrors, runSteps
 };
