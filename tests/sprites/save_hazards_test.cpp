@@ -17,57 +17,27 @@
 #include "machine/file_services.h"
 #include "sprites/sprite_bank.h"
 #include "sprites/sprite_file.h"
+#include "sprites/sprite_file_fixture.h"
 #include "support/file_helpers.h"
 #include "support/test_platform.h"
 
 namespace {
 
-constexpr int FileSize = 21031;
-
-// A sprite file of the layout: the signature, palette words from `seed`, every
-// sprite 20x23 filled with `seed`.
-std::vector<uint8_t> SpriteFileOf(int seed) {
-  std::vector<uint8_t> bytes(FileSize, 0);
-  std::memcpy(bytes.data(), "VASKSPR", 7);
-  for (int i = 0; i < 768; i++) bytes[7 + 2 * i] = static_cast<uint8_t>((seed + i) % 64);
-  for (int k = 0; k < 42; k++) {
-    bytes[1543 + 464 * k] = 19;
-    bytes[1543 + 464 * k + 2] = 22;
-    std::memset(bytes.data() + 1543 + 464 * k + 4, seed, 460);
-  }
-  return bytes;
-}
-
-class SaveHazardsTest : public ::testing::Test {
+// The sprite file's fixture, with the file services' watcher and the leftover age
+// put back after each case.
+class SaveHazardsTest : public SpriteFileTest {
  protected:
-  SaveHazardsTest() : Block(SpriteBlockBytes, 0), ClipboardBlock(ClipboardBytes, 0) {
-    SavedBlock = SpriteBlock;
-    SavedClipboard = Clipboard;
-    SpriteBlock = Block.data();
-    Clipboard = ClipboardBlock.data();
-    std::memcpy(SavedPalette, Palette, sizeof Palette);
-    BindBankSlots();
-  }
   ~SaveHazardsTest() override {
     WatchFileServices(nullptr);
     SetLeftoverAge(LeftoverAge);
-    SpriteBlock = SavedBlock;
-    Clipboard = SavedClipboard;
-    std::memcpy(Palette, SavedPalette, sizeof Palette);
   }
 
   // The bank as file `seed` holds it, loaded through a file of its own.
   void LoadSeed(int seed) {
-    WriteBytes("LOAD.GRF", SpriteFileOf(seed));
+    WriteBytes("LOAD.GRF", MakeSpriteFile(seed));
     LoadSpriteFile("LOAD");
     std::remove("LOAD.GRF");
   }
-
-  TestPlatform Machine;
-  WorkFolder Folder;
-  std::vector<uint8_t> Block, ClipboardBlock;
-  ImageBlock *SavedBlock, *SavedClipboard;
-  PaletteEntry SavedPalette[256];
 };
 
 // Runs `body` in a child process with a time limit; true when it ended in time
@@ -86,7 +56,7 @@ bool EndsInTime(Body body, int seconds = 10) {
 }
 
 TEST_F(SaveHazardsTest, APipeUnderTheFilesNameFailsEverySaveAtOnce) {
-  WriteBytes("A.GRF", SpriteFileOf(1));
+  WriteBytes("A.GRF", MakeSpriteFile(1));
   LoadSpriteFile("A");
   Palette[3].R ^= 1;
   // Another program has put a pipe where the file was.
@@ -118,7 +88,7 @@ TEST_F(SaveHazardsTest, ASavedFileKeepsItsPermissionsAndGroup) {
   for (bool links : {true, false}) {
     SCOPED_TRACE(links ? "backup as a link" : "backup as a copy");
     for (const char* name : {"A.GRF", "A.BAK"}) std::remove(name);
-    WriteBytes("A.GRF", SpriteFileOf(1));
+    WriteBytes("A.GRF", MakeSpriteFile(1));
     ASSERT_EQ(::chmod("A.GRF", 0600), 0);
     if (group != 0) {
       ASSERT_EQ(::chown("A.GRF", static_cast<uid_t>(-1), group), 0);
@@ -127,7 +97,7 @@ TEST_F(SaveHazardsTest, ASavedFileKeepsItsPermissionsAndGroup) {
     if (!links) InjectFileFailure(FileService::Link, ErrorAccessDenied, 0, 100);
     ASSERT_TRUE(SaveSpriteFile("A").Ok());
     ClearFileFailures();
-    EXPECT_EQ(ReadBytes("A.GRF"), SpriteFileOf(2));
+    EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
     for (const char* name : {"A.GRF", "A.BAK"}) {
       struct stat info;
       ASSERT_EQ(::stat(name, &info), 0) << name;
@@ -181,7 +151,7 @@ void SaveFromAnotherNamespace(FileService service) {
 }
 
 TEST_F(SaveHazardsTest, ASaverInAnotherPidNamespaceLeavesARunningSaveAlone) {
-  WriteBytes("A.GRF", SpriteFileOf(1));
+  WriteBytes("A.GRF", MakeSpriteFile(1));
   LoadSeed(2);
   // However old the files look, only being held keeps them.
   SetLeftoverAge(0);
@@ -192,7 +162,7 @@ TEST_F(SaveHazardsTest, ASaverInAnotherPidNamespaceLeavesARunningSaveAlone) {
   if (OtherSaverStatus == NoNamespace) GTEST_SKIP() << "this machine allows no new PID namespace (unshare)";
   EXPECT_EQ(OtherSaverStatus, 0) << "the other save failed";
   EXPECT_TRUE(result.Ok()) << "the running save lost its files";
-  EXPECT_EQ(ReadBytes("A.GRF"), SpriteFileOf(2));
+  EXPECT_EQ(ReadBytes("A.GRF"), MakeSpriteFile(2));
 }
 
 }   // namespace
