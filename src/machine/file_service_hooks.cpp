@@ -1,6 +1,8 @@
 #include "machine/file_service_hooks.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace {
@@ -85,4 +87,19 @@ bool ParseFileService(const std::string& word, FileService* service) {
     }
   }
   return false;
+}
+
+std::string TemporaryNameOf(const std::string& prefix, unsigned long processId) {
+  static std::mt19937_64 random{std::random_device{}()};
+  // The process id in decimal, a dot and 8 lowercase hex digits of chance, written
+  // by hand: printf would be the only user of its formatting in the browser edition.
+  std::string digits;
+  for (unsigned long id = processId;; id /= 10) {
+    digits.insert(digits.begin(), static_cast<char>('0' + id % 10));
+    if (id < 10) break;
+  }
+  std::string name = prefix + digits + '.';
+  const auto chance = static_cast<uint32_t>(random() & 0xFFFFFFFFu);
+  for (int shift = 28; shift >= 0; shift -= 4) name += "0123456789abcdef"[(chance >> shift) & 0xF];
+  return name;
 }

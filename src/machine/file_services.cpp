@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <random>
 
 #include "machine/file_service_hooks.h"
 #include "machine/host_files.h"
@@ -252,20 +251,7 @@ std::string CurrentFolderPath() {
   return path.data();
 }
 
-std::string TemporaryName(const std::string& prefix) {
-  static std::mt19937_64 random{std::random_device{}()};
-  // The process id in decimal, a dot and 8 lowercase hex digits of chance, written
-  // by hand: printf would be the only user of its formatting in the browser edition.
-  std::string digits;
-  for (unsigned long id = static_cast<unsigned long>(::getpid());; id /= 10) {
-    digits.insert(digits.begin(), static_cast<char>('0' + id % 10));
-    if (id < 10) break;
-  }
-  std::string name = prefix + digits + '.';
-  const auto chance = static_cast<uint32_t>(random() & 0xFFFFFFFFu);
-  for (int shift = 28; shift >= 0; shift -= 4) name += "0123456789abcdef"[(chance >> shift) & 0xF];
-  return name;
-}
+std::string TemporaryName(const std::string& prefix) { return TemporaryNameOf(prefix, static_cast<unsigned long>(::getpid())); }
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <random>
 
 #include "machine/file_service_hooks.h"
 #include "machine/windows_paths.h"
@@ -290,18 +289,7 @@ std::string CurrentFolderPath() {
   }
 }
 
-std::string TemporaryName(const std::string& prefix) {
-  static std::mt19937_64 random{std::random_device{}()};
-  std::string digits;
-  for (unsigned long id = GetCurrentProcessId();; id /= 10) {
-    digits.insert(digits.begin(), static_cast<char>('0' + id % 10));
-    if (id < 10) break;
-  }
-  std::string name = prefix + digits + '.';
-  const auto chance = static_cast<uint32_t>(random() & 0xFFFFFFFFu);
-  for (int shift = 28; shift >= 0; shift -= 4) name += "0123456789abcdef"[(chance >> shift) & 0xF];
-  return name;
-}
+std::string TemporaryName(const std::string& prefix) { return TemporaryNameOf(prefix, GetCurrentProcessId()); }
 
 namespace {
 
