@@ -386,6 +386,22 @@ class WineWindowTest : public ::testing::Test {
     ASSERT_EQ(painted.At(43, 47), Shown(3)) << "the painted cell";
   }
 
+  // The editor started on `folder`/A.GRF (the known file): one cell painted, the window
+  // closed, and Save answered; the file then holds the painted pixel and the backup
+  // the file before.
+  void PaintAndSaveOnClosing(const fs::path& folder) {
+    EditAndPaintOneCell();
+    CloseWindow();
+    const ::Window box = WaitForWindowTitled("grfedit: unsaved changes");
+    ASSERT_NE(box, 0u) << "no question before closing; output:\n" << Slurp(Output);
+    AnswerBox(box, {"Return"});   // Save
+    EXPECT_EQ(ExitStatus(), 0) << Slurp(Output);
+    std::string painted = KnownFile();
+    painted[PaintedByte] = 3;
+    EXPECT_EQ(Slurp(folder / "A.GRF"), painted);
+    EXPECT_EQ(Slurp(folder / "A.BAK"), KnownFile());
+  }
+
   // Asks the editor's window to close, as the window manager's close button does.
   void CloseWindow() {
     XEvent event{};
@@ -500,16 +516,7 @@ TEST_F(WineWindowTest, ClosingWithUnsavedEditsAndSaveWritesTheFileAndItsBackup) 
   TempFolder folder;
   MakeKnownFolder(folder.Path());
   ASSERT_NO_FATAL_FAILURE(Start(folder.Path(), {"A.GRF"}, "A.GRF"));
-  EditAndPaintOneCell();
-  CloseWindow();
-  const ::Window box = WaitForWindowTitled("grfedit: unsaved changes");
-  ASSERT_NE(box, 0u) << "no question before closing; output:\n" << Slurp(Output);
-  AnswerBox(box, {"Return"});   // Save
-  EXPECT_EQ(ExitStatus(), 0) << Slurp(Output);
-  std::string painted = KnownFile();
-  painted[PaintedByte] = 3;
-  EXPECT_EQ(Slurp(folder / "A.GRF"), painted);
-  EXPECT_EQ(Slurp(folder / "A.BAK"), KnownFile());
+  PaintAndSaveOnClosing(folder.Path());
 }
 
 // Ctrl+F10 gives the captured mouse back; F11 shows the picture on the whole X
@@ -595,16 +602,7 @@ TEST_F(WineWindowTest, AFileInANonAsciiFolderLoadsAndSaves) {
     MakeKnownFolder(folder);
     ASSERT_NO_FATAL_FAILURE(Start(folder, {WindowsPath(folder / "A.GRF")}, "A.GRF", base.Path()));
     EXPECT_EQ(WaitForTitle("A.GRF \u2014 grfedit"), "A.GRF \u2014 grfedit") << Slurp(Output);
-    EditAndPaintOneCell();
-    CloseWindow();
-    const ::Window box = WaitForWindowTitled("grfedit: unsaved changes");
-    ASSERT_NE(box, 0u) << "no question before closing; output:\n" << Slurp(Output);
-    AnswerBox(box, {"Return"});   // Save
-    EXPECT_EQ(ExitStatus(), 0) << Slurp(Output);
-    std::string painted = KnownFile();
-    painted[PaintedByte] = 3;
-    EXPECT_EQ(Slurp(folder / "A.GRF"), painted);
-    EXPECT_EQ(Slurp(folder / "A.BAK"), KnownFile());
+    ASSERT_NO_FATAL_FAILURE(PaintAndSaveOnClosing(folder));
     Editor = 0;
   }
 }
