@@ -751,9 +751,10 @@
   // offer of a fitting name.
   page.openDirectory = openDirectory;
   page.answerNames = function (answer) { askName = function (name, offered) { return Promise.resolve(answer(name, offered)); }; };
-  // For the page's other scripts (sheets.js): the message line, and waking the
-  // program for what they handed it outside the event queue.
+  // For the page's other scripts (sheets.js): the message line, a download, and
+  // waking the program for what they handed it outside the event queue.
   page.say = say;
+  page.saveBlob = saveBlob;
   page.wake = function () { post([Wake, 0, 0, 0]); };
   // Asks the program for its bank, which it hands down when it next waits on the
   // menu or in the editor: resolves to { pointer, size, name } (see bank above),

@@ -16,16 +16,6 @@
   function programMessage() { return text(Module._grf_sheet_message()); }
   function running() { return document.body.dataset.state === 'ready' && Module._grf_sheet_export; }
 
-  function download(blob, name) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
-  }
-
   // The bank as the program hands it down (page.wantBank) is read before the
   // program runs again: nothing is awaited between the two.
   async function exportSheet() {
@@ -40,7 +30,7 @@
     const colours = Module.HEAPU8.slice(Module._grf_sheet_colours(), Module._grf_sheet_colours() + 768);
     const said = programMessage();
     const name = bank.name.replace(/\.[^.]*$/, '') + '.png';
-    download(await grfPng.encodeIndexed(width, height, pixels, colours), name);
+    page.saveBlob(await grfPng.encodeIndexed(width, height, pixels, colours), name);
     page.say(name + ': ' + said);
   }
 
