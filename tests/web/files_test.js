@@ -186,7 +186,8 @@ async function main() {
       // A click on the dialog's words takes the focus from the box; Esc still skips.
       await page.click('#offer-text');
       await page.keyboard.press('Escape');
-      await page.waitForFunction(function () { return /no name was chosen/.test(document.getElementById('message').textContent); },
+      // The panel still shows the last drop's refusal of ARMY.PLUS.GRF: wait for this one.
+      await page.waitForFunction(function () { return /a very long name\.grf was not added/.test(document.getElementById('message').textContent); },
                                  { timeout: 5000 });
       assert.deepStrictEqual((await panel(page)).refused, ['a very long name.grf was not added: no name was chosen for it.']);
       assert.strictEqual(await page.$eval('#offer', function (d) { return d.open; }), false);
