@@ -291,9 +291,17 @@ int HoldTemporaryFile(const std::string& name) {
     locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
     if (!locked) ::usleep(1000);
   }
+  // A cleaner slow to let go (descheduled while it looked, say): the file is still
+  // the one just made, and nobody else's, so it goes, and the caller makes another
+  // rather than leave it standing for minutes.
+  if (!locked) {
+    ::close(fd);
+    ::unlink(name.c_str());
+    return ErrorFileNotFound;
+  }
   // Held, and still under its name: a cleaner that came first has removed it.
   struct stat held, named;
-  if (!locked || ::fstat(fd, &held) != 0 || ::lstat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+  if (::fstat(fd, &held) != 0 || ::lstat(name.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
       held.st_ino != named.st_ino) {
     ::close(fd);
     return ErrorFileNotFound;

@@ -80,8 +80,9 @@ std::string TemporaryName(const std::string& prefix);
 // Marks the temporary file `name`, just made by this process, as in use until
 // ReleaseTemporaryFiles, for every process that looks (whatever its process ids:
 // containers and other hosts see other ones). ErrorFileNotFound when the name no
-// longer stands for the file just made: somebody took it away, and the caller
-// makes another. Where it cannot be held (no locks on the file system, no right to
+// longer stands for the file just made (somebody took it away) or when another
+// process's look keeps it locked too long (then it is removed): either way the
+// caller makes another. Where it cannot be held (no locks on the file system, no right to
 // read it), its age alone keeps it.
 int HoldTemporaryFile(const std::string& name);
 void ReleaseTemporaryFiles();

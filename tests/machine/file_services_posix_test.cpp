@@ -3,6 +3,8 @@
 // in letter case, and a folder removed while in use.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,20 @@ TEST_F(PosixFileServicesTest, OpenOpensOnlyExistingOrdinaryFiles) {
     if (handle != NoFile) CloseFile(handle);
   }
   EXPECT_TRUE(std::filesystem::is_directory("DIR.GRF"));
+}
+
+// A temporary file that another process's clean-up keeps locked longer than a
+// holder waits is given up, and removed: nothing is left standing for minutes.
+TEST_F(PosixFileServicesTest, ATemporaryFileThatCannotBeHeldInTimeIsRemoved) {
+  const std::string name = TemporaryName("A.$$$.");
+  WriteBytes(name, {1});
+  const int cleaner = ::open(name.c_str(), O_RDONLY);
+  ASSERT_GE(cleaner, 0);
+  ASSERT_EQ(::flock(cleaner, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(HoldTemporaryFile(name), ErrorFileNotFound);
+  ::close(cleaner);
+  EXPECT_FALSE(std::filesystem::exists(name));
+  ReleaseTemporaryFiles();
 }
 
 TEST_F(PosixFileServicesTest, ReadOnlyFileOpensToReadButNotToWrite) {
