@@ -201,6 +201,13 @@ int LinkFile(const std::string& oldName, const std::string& newName) {
 int ReplaceFile(const std::string& oldName, const std::string& newName) {
   if (int code = TakeInjectedFailure(FileService::Rename)) return code;
   if (::rename(oldName.c_str(), newName.c_str()) != 0) return LastDosError();
+  // rename does nothing where both names already stand for one file (a link that
+  // another save made meanwhile): the old name goes all the same, as after any
+  // other replace.
+  struct stat from, to;
+  if (::lstat(oldName.c_str(), &from) == 0 && ::lstat(newName.c_str(), &to) == 0 && from.st_dev == to.st_dev &&
+      from.st_ino == to.st_ino)
+    ::unlink(oldName.c_str());
   return StoreFolder();
 }
 

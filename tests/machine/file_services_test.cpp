@@ -86,6 +86,11 @@ TEST_F(FileServicesTest, DeleteRenameLinkAndReplace) {
   EXPECT_FALSE(Exists("B.GRF"));
   EXPECT_EQ(ReadBytes("C.GRF"), std::vector<uint8_t>{2});
   EXPECT_EQ(ReadBytes("C.BAK"), std::vector<uint8_t>{1});
+  // Also when both names already stand for one file (as after another save's link).
+  EXPECT_EQ(LinkFile("C.GRF", "C.TMP"), FileOk);
+  EXPECT_EQ(ReplaceFile("C.TMP", "C.GRF"), FileOk);
+  EXPECT_FALSE(Exists("C.TMP"));
+  EXPECT_EQ(ReadBytes("C.GRF"), std::vector<uint8_t>{2});
   EXPECT_EQ(DeleteFile("C.BAK"), FileOk);
   EXPECT_FALSE(Exists("C.BAK"));
 }
