@@ -84,6 +84,21 @@ bool WhenFree(Step step) {
 
 HANDLE SystemHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(_get_osfhandle(handle)); }
 
+// True when both names stand for one file (two links of it).
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  auto identify = [](const std::wstring& name, BY_HANDLE_FILE_INFORMATION* info) {
+    HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(file, info) != 0;
+    CloseHandle(file);
+    return known;
+  };
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return identify(a, &first) && identify(b, &second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 // Opens `name` as an ordinary file, never a device (CON, NUL, COM1, a pipe) or a
 // folder; devices are refused by name before anything is opened.
 int OpenOrdinary(const std::string& name, DWORD access, DWORD disposition, FileHandle* handle) {
@@ -245,6 +260,9 @@ int ReplaceFile(const std::string& oldName, const std::string& newName) {
   if (!WideNameFrom(newName, &to) || IsDeviceName(newName)) return ErrorAccessDenied;
   const DWORD how = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   if (!WhenFree([&] { return MoveFileExW(from.c_str(), to.c_str(), how); })) return LastDosError();
+  // A move between two links of one file (one that another save made meanwhile)
+  // may leave the old name standing: it goes all the same, as after any other replace.
+  if (SameFile(from, to)) WhenFree([&] { return DeleteFileW(from.c_str()); });
   return StoreFolder();
 }
 
