@@ -32,6 +32,9 @@ struct ChangeCase {
   std::vector<ScreenBox> Expected;   // top to bottom, left to right
 };
 
+// Named by what is drawn in test lists and failures.
+void PrintTo(const ChangeCase& change, std::ostream* out) { *out << change.What; }
+
 class ChangedBoxesTest : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ChangedBoxesTest, AreTheBoxesAroundWhatWasDrawn) {

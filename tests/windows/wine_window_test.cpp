@@ -221,6 +221,9 @@ uint32_t Shown(int k) {
   return eight(KnownColours[k][0]) << 16 | eight(KnownColours[k][1]) << 8 | eight(KnownColours[k][2]);
 }
 
+// What the title adds while the mouse is captured.
+const std::string CaptureHint = " \u2014 Ctrl+F10 releases the mouse";
+
 // Sprite 0's pixel (5, 5) in the file: where EditAndPaintOneCell paints colour 3.
 constexpr size_t PaintedByte = 1543 + 4 + 20 * 5 + 5;
 
@@ -370,18 +373,35 @@ class WineWindowTest : public ::testing::Test {
     std::this_thread::sleep_for(200ms);
   }
 
-  // From the menu into the editor (the pointer not yet captured), colour 3 picked,
-  // cell (5, 5) of the known file's sprite 0 painted.
-  void EditAndPaintOneCell() {
-    WaitUntilShown([](const Screen& s) { return s.At(30, 170) == Shown(3); });
-    MoveHostCursorTo(50, 135);
+  bool Captured() { return TitleOf(Editor).find(CaptureHint) != std::string::npos; }
+
+  // Waits until the mouse is captured (or given back), as the title says.
+  void WaitForCapture(bool captured) {
+    const auto deadline = Clock::now() + StartLimit;
+    while (Captured() != captured && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(Captured(), captured) << "the title: " << TitleOf(Editor);
+  }
+
+  // Clicks on screen pixel (x, y) with the host cursor, and gives the mouse that the
+  // click captures back (Ctrl+F10): the pointer goes to the very pixel however wine
+  // passes on motion while it captures (the relative moves are another test's).
+  void ClickThroughHostCursor(int x, int y) {
+    MoveHostCursorTo(x, y);
     std::this_thread::sleep_for(100ms);
     ClickAndWait();
+    ASSERT_NO_FATAL_FAILURE(WaitForCapture(true));
+    Xdotool({"key", "ctrl+F10"});
+    ASSERT_NO_FATAL_FAILURE(WaitForCapture(false));
+  }
+
+  // From the menu into the editor, colour 3 picked, cell (5, 5) of the known file's
+  // sprite 0 painted.
+  void EditAndPaintOneCell() {
+    WaitUntilShown([](const Screen& s) { return s.At(30, 170) == Shown(3); });
+    ASSERT_NO_FATAL_FAILURE(ClickThroughHostCursor(50, 135));
     WaitUntilShown([](const Screen& s) { return s.At(100, 100) == Shown(0) && s.At(1, 1) == Shown(2); });
-    MovePointerBy(239 - 50, 84 - 135);
-    ClickAndWait();
-    MovePointerBy(45 - 239, 45 - 84);
-    ClickAndWait();
+    ASSERT_NO_FATAL_FAILURE(ClickThroughHostCursor(239, 84));
+    ASSERT_NO_FATAL_FAILURE(ClickThroughHostCursor(45, 45));
     const Screen painted = Sample(WaitUntilShown([](const Screen& s) { return s.At(43, 47) == Shown(3); }));
     ASSERT_EQ(painted.At(43, 47), Shown(3)) << "the painted cell";
   }
@@ -470,8 +490,7 @@ TEST_F(WineWindowTest, TheMenuEqualsTheNativeRunnersScreenAndAClickOnAFileLoadsI
   // captured now, is moved back to (300, 182) by host motion.
   MoveHostCursorTo(50, 46);
   ClickAndWait();
-  const std::string captured = " \u2014 Ctrl+F10 releases the mouse";
-  EXPECT_EQ(WaitForTitle("RAMP.GRF \u2014 grfedit" + captured), "RAMP.GRF \u2014 grfedit" + captured);
+  EXPECT_EQ(WaitForTitle("RAMP.GRF \u2014 grfedit" + CaptureHint), "RAMP.GRF \u2014 grfedit" + CaptureHint);
   MovePointerBy(300 - 50, 182 - 46);
   ExpectShows(NativeScreen(folder.Path(), "GAME.GRF", "click 50 46\nmouse 300 182\n"), ParkedPointer,
               "the menu with RAMP loaded");
@@ -530,7 +549,7 @@ TEST_F(WineWindowTest, CtrlF10ReleasesTheMouseAndF11TogglesFullscreen) {
   MoveHostCursorTo(200, 50);
   ClickAndWait();
   const std::string title = "GAME.GRF \u2014 grfedit";
-  EXPECT_EQ(WaitForTitle(title + " \u2014 Ctrl+F10 releases the mouse"), title + " \u2014 Ctrl+F10 releases the mouse");
+  EXPECT_EQ(WaitForTitle(title + CaptureHint), title + CaptureHint);
   Xdotool({"key", "ctrl+F10"});
   EXPECT_EQ(WaitForTitle(title), title) << "the mouse released";
 
