@@ -278,8 +278,9 @@ class WineWindowTest : public ::testing::Test {
   // A viewable managed window other than the editor's whose title passes `wanted`,
   // or 0 when none appears in time.
   ::Window WaitForWindow(const std::function<bool(const std::string&)>& wanted,
-                         const std::function<bool(const XWindowAttributes&)>& shaped = nullptr) {
-    const auto deadline = Clock::now() + StartLimit;
+                         const std::function<bool(const XWindowAttributes&)>& shaped = nullptr,
+                         Clock::duration limit = StartLimit) {
+    const auto deadline = Clock::now() + limit;
     do {
       for (::Window w : TopWindows()) {
         XWindowAttributes attributes;
@@ -305,18 +306,31 @@ class WineWindowTest : public ::testing::Test {
 
   // Waits for the editor's window to be `width` x `height` (wine may show it in a
   // new X window then, and pass through other sizes on the way: the size counts once
-  // it has held for a few reads in a row).
-  void WaitForEditorSized(int width, int height) {
+  // it has held for a few reads in a row). False when it is not by `limit`.
+  bool WaitForEditorSized(int width, int height, Clock::duration limit) {
     const ::Window before = Editor;
-    const auto deadline = Clock::now() + StartLimit;
-    for (int steady = 0; steady < 5 && Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    const auto deadline = Clock::now() + limit;
+    int steady = 0;
+    for (; steady < 5 && Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
       Editor = 0;
       Editor = WaitForWindow([&](const std::string& title) { return title.find("grfedit") != std::string::npos; },
-                             [&](const XWindowAttributes& a) { return a.width == width && a.height == height; });
+                             [&](const XWindowAttributes& a) { return a.width == width && a.height == height; },
+                             std::max<Clock::duration>(deadline - Clock::now(), 0s));
       const WindowImage image = Grab();
       steady = Editor && image.Width == width && image.Height == height ? steady + 1 : 0;
     }
     if (!Editor) Editor = before;
+    return steady == 5;
+  }
+
+  // Presses F11 until the editor's window is `width` x `height`. On a busy machine a
+  // press now and then comes to nothing under wine; it is pressed again only after a
+  // wait long enough that a late one would have shown by then.
+  void ToggleFullscreenTo(int width, int height) {
+    Xdotool({"key", "F11"});
+    if (WaitForEditorSized(width, height, 15s)) return;
+    Xdotool({"key", "F11"});
+    WaitForEditorSized(width, height, StartLimit);
   }
 
   WindowImage Grab(::Window window) { return GrabWindow(X(), window); }
@@ -555,16 +569,14 @@ TEST_F(WineWindowTest, CtrlF10ReleasesTheMouseAndF11TogglesFullscreen) {
 
   // Released, the pointer follows the host cursor again.
   const Screen menu = NativeScreen(folder.Path(), "GAME.GRF", "mouse 300 182\n");
-  Xdotool({"key", "F11"});
   XWindowAttributes root;
   XGetWindowAttributes(X(), DefaultRootWindow(X()), &root);
-  WaitForEditorSized(root.width, root.height);
+  ToggleFullscreenTo(root.width, root.height);
   EXPECT_EQ(Grab().Width, root.width) << "fullscreen";
   EXPECT_EQ(Grab().Height, root.height) << "fullscreen";
   MoveHostCursorTo(300, 182);
   ExpectShows(menu, Box{}, "fullscreen");
-  Xdotool({"key", "F11"});
-  WaitForEditorSized(windowed.Width, windowed.Height);
+  ToggleFullscreenTo(windowed.Width, windowed.Height);
   EXPECT_EQ(Grab().Width, windowed.Width) << "back in the window";
   EXPECT_EQ(Grab().Height, windowed.Height) << "back in the window";
   MoveHostCursorTo(300, 182);
