@@ -191,16 +191,18 @@ async function main() {
         });
       };
       await page.setViewport({ width: 400, height: 700 });
-      await sleep(100);
-      const narrow = await places();
-      assert.ok(narrow.side[1] >= narrow.canvas[1] + narrow.canvas[3], 'the panel is below the screen: ' + JSON.stringify(narrow));
-      assert.ok(Math.abs(narrow.canvas[2] - 400) <= 1, 'the screen is as wide as the window: ' + JSON.stringify(narrow));
-      assert.ok(Math.abs(narrow.canvas[2] * 3 / 4 - narrow.canvas[3]) <= 1, '4:3');
+      await support.eventually(async function () {
+        const narrow = await places();
+        assert.ok(narrow.side[1] >= narrow.canvas[1] + narrow.canvas[3], 'the panel is below the screen: ' + JSON.stringify(narrow));
+        assert.ok(Math.abs(narrow.canvas[2] - 400) <= 1, 'the screen is as wide as the window: ' + JSON.stringify(narrow));
+        assert.ok(Math.abs(narrow.canvas[2] * 3 / 4 - narrow.canvas[3]) <= 1, '4:3');
+      });
       await page.setViewport({ width: 1000, height: 600 });
-      await sleep(100);
-      const wide = await places();
-      // (The canvas is sized in whole device pixels: it may reach under the panel by less than one.)
-      assert.ok(wide.side[0] >= wide.canvas[0] + wide.canvas[2] - 1, 'the panel is beside the screen: ' + JSON.stringify(wide));
+      await support.eventually(async function () {
+        const wide = await places();
+        // (The canvas is sized in whole device pixels: it may reach under the panel by less than one.)
+        assert.ok(wide.side[0] >= wide.canvas[0] + wide.canvas[2] - 1, 'the panel is beside the screen: ' + JSON.stringify(wide));
+      });
     });
 
     // --- PNG sheets -------------------------------------------------------------------

@@ -172,9 +172,10 @@ async function main() {
         assert.ok(kept['HEROES.BAK'] && kept['HEROES.BAK'].equals(afterFirst['HEROES.GRF']), 'HEROES.BAK is the stored file');
       }
       // Each tab's folder is what storage holds.
-      await sleep(300);
-      assertSameFiles(await folderFiles(first), kept, 'the first tab and the storage');
-      assertSameFiles(await folderFiles(second), kept, 'the second tab and the storage');
+      await support.eventually(async function () {
+        assertSameFiles(await folderFiles(first), kept, 'the first tab and the storage');
+        assertSameFiles(await folderFiles(second), kept, 'the second tab and the storage');
+      });
       // Once the first tab is closed, the second keeps the folder and its save goes through.
       await first.close();
       await second.waitForFunction(function () { return /now keeps the sprite folder/.test(document.getElementById('message').textContent); },

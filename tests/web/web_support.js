@@ -85,6 +85,20 @@ async function canvasRgb(page) {
 
 function sleep(ms) { return new Promise(function (resolve) { setTimeout(resolve, ms); }); }
 
+// Runs the async `check` again until it passes, for what the page or another tab does
+// in its own time; after `ms` its last failure stands.
+async function eventually(check, ms) {
+  const end = Date.now() + (ms || 5000);
+  for (;;) {
+    try {
+      return await check();
+    } catch (error) {
+      if (Date.now() > end) throw error;
+    }
+    await sleep(100);
+  }
+}
+
 // Opens the page and waits until its folder is loaded; the pointer is the page's
 // own, not a held mouse, so that the tests place it exactly.
 async function openPage(page, url) {
@@ -237,6 +251,6 @@ function runSteps(main, counts) {
 }
 
 module.exports = {
-  ChromiumPath, ChromiumFlags, serve, launch, close, canvasRgb, sleep, openPage, at, clickAt, readSamples, dumpToRgb,
+  ChromiumPath, ChromiumFlags, serve, launch, close, canvasRgb, sleep, eventually, openPage, at, clickAt, readSamples, dumpToRgb,
   runNative, differingPixels, canvasDifference, expectCanvas, stepper, expectNoScriptErrors, runSteps
 };
