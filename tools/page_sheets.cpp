@@ -174,6 +174,9 @@ int grf_sheet_import(const uint8_t* bank, int size, int width, int height, int i
     Message += "\nMapped to the nearest of palette entries 0..15: " + std::to_string(choice.NearestChanged) + " of " +
                std::to_string(SpriteCount * SpriteWidth * SpriteHeight) + " pixels changed colour.";
   }
+  // grftool's warning: what was drawn between the cells is not read.
+  const std::string drawn = CheckGaps(rules, sheet);
+  if (!drawn.empty()) Message += "\n" + drawn + ".";
   return 1;
 }
 

@@ -329,6 +329,9 @@ async function main() {
           assert.strictEqual(support.differingPixels(await support.canvasRgb(page), screenBefore), '', 'the screen as it was');
           return;
         }
+        // grftool's warning too, where it gives one.
+        const warning = /^grftool: warning: [^:]*: (.*) \(--strict/m.exec(tool.stderr);
+        assert.strictEqual(said.includes(warning ? warning[1] : 'outside the 42 sprite cells'), !!warning, said);
         const changed = !fs.readFileSync(target).equals(before);
         if (changed) await page.waitForFunction(function () { return document.title === '*RAMP.GRF \u2014 grfedit'; });
         if (c.undo) {
