@@ -82,8 +82,8 @@ std::string TemporaryName(const std::string& prefix);
 // containers and other hosts see other ones). ErrorFileNotFound when the name no
 // longer stands for the file just made (somebody took it away) or when another
 // process's look keeps it locked too long (then it is removed): either way the
-// caller makes another. Where it cannot be held (no locks on the file system, no right to
-// read it), its age alone keeps it.
+// caller makes another. Where it cannot be held (no locks on the file system, no
+// right to read it), its age alone keeps it.
 int HoldTemporaryFile(const std::string& name);
 void ReleaseTemporaryFiles();
 // True when `name` is a TemporaryName(prefix) that nobody holds and that this
