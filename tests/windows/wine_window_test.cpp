@@ -323,14 +323,29 @@ class WineWindowTest : public ::testing::Test {
     return steady == 5;
   }
 
-  // Presses F11 until the editor's window is `width` x `height`. On a busy machine a
-  // press now and then comes to nothing under wine; it is pressed again only after a
-  // wait long enough that a late one would have shown by then.
+  // Presses F11 and waits until the editor's window is `width` x `height`.
   void ToggleFullscreenTo(int width, int height) {
     Xdotool({"key", "F11"});
-    if (WaitForEditorSized(width, height, 15s)) return;
-    Xdotool({"key", "F11"});
-    WaitForEditorSized(width, height, StartLimit);
+    if (WaitForEditorSized(width, height, StartLimit)) return;
+    ADD_FAILURE() << "the editor's window is never " << width << "x" << height << "; the windows:\n"
+                  << DescribeWindows() << "its output:\n"
+                  << Slurp(Output);
+  }
+
+  // Every managed window: title, size, whether it is shown, and which has the focus.
+  std::string DescribeWindows() {
+    std::ostringstream out;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(X(), &focus, &revert);
+    out << "focus " << focus << ", editor " << Editor << "\n";
+    for (::Window w : TopWindows()) {
+      XWindowAttributes a{};
+      XGetWindowAttributes(X(), w, &a);
+      out << "  " << w << " \"" << TitleOf(w) << "\" " << a.width << "x" << a.height << "+" << a.x << "+" << a.y
+          << (a.map_state == IsViewable ? " shown" : " hidden") << "\n";
+    }
+    return out.str();
   }
 
   WindowImage Grab(::Window window) { return GrabWindow(X(), window); }
@@ -552,22 +567,16 @@ TEST_F(WineWindowTest, ClosingWithUnsavedEditsAndSaveWritesTheFileAndItsBackup) 
   PaintAndSaveOnClosing(folder.Path());
 }
 
-// Ctrl+F10 gives the captured mouse back; F11 shows the picture on the whole X
-// screen, sharp and the same as before, and again in the window.
-TEST_F(WineWindowTest, CtrlF10ReleasesTheMouseAndF11TogglesFullscreen) {
+// F11 shows the picture on the whole X screen, sharp and the same as before, and
+// again in the window; Ctrl+F10 gives the captured mouse back. (F11 comes first: an
+// F11 right after Ctrl+F10 came to nothing now and then under wine on a busy
+// machine, the window focused and unchanged.)
+TEST_F(WineWindowTest, F11TogglesFullscreenAndCtrlF10ReleasesTheMouse) {
   TempFolder folder;
   CopySamples(folder.Path());
   ASSERT_NO_FATAL_FAILURE(Start(folder.Path(), {"GAME.GRF"}, "GAME.GRF"));
   const WindowImage windowed = Grab();
-  // A click on the bank preview does nothing but capture the mouse.
-  MoveHostCursorTo(200, 50);
-  ClickAndWait();
-  const std::string title = "GAME.GRF \u2014 grfedit";
-  EXPECT_EQ(WaitForTitle(title + CaptureHint), title + CaptureHint);
-  Xdotool({"key", "ctrl+F10"});
-  EXPECT_EQ(WaitForTitle(title), title) << "the mouse released";
-
-  // Released, the pointer follows the host cursor again.
+  // Not captured before any click: the pointer goes where the host cursor is.
   const Screen menu = NativeScreen(folder.Path(), "GAME.GRF", "mouse 300 182\n");
   XWindowAttributes root;
   XGetWindowAttributes(X(), DefaultRootWindow(X()), &root);
@@ -581,6 +590,17 @@ TEST_F(WineWindowTest, CtrlF10ReleasesTheMouseAndF11TogglesFullscreen) {
   EXPECT_EQ(Grab().Height, windowed.Height) << "back in the window";
   MoveHostCursorTo(300, 182);
   ExpectShows(menu, Box{}, "back in the window");
+
+  // A click on the bank preview does nothing but capture the mouse; Ctrl+F10 gives it
+  // back, and the pointer follows the host cursor again.
+  MoveHostCursorTo(200, 50);
+  ClickAndWait();
+  const std::string title = "GAME.GRF \u2014 grfedit";
+  EXPECT_EQ(WaitForTitle(title + CaptureHint), title + CaptureHint);
+  Xdotool({"key", "ctrl+F10"});
+  EXPECT_EQ(WaitForTitle(title), title) << "the mouse released";
+  MoveHostCursorTo(300, 182);
+  ExpectShows(menu, Box{}, "the mouse released");
   CloseWindow();
   EXPECT_EQ(ExitStatus(), 0) << Slurp(Output);
 }
