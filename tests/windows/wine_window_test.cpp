@@ -323,8 +323,10 @@ class WineWindowTest : public ::testing::Test {
     return steady == 5;
   }
 
-  // Presses F11 and waits until the editor's window is `width` x `height`.
+  // Presses F11 and waits until the editor's window is `width` x `height` (Ctrl
+  // pressed and let go first, as after Ctrl+F10: F11 is never taken for Ctrl+F11).
   void ToggleFullscreenTo(int width, int height) {
+    Xdotool({"key", "ctrl"});
     Xdotool({"key", "F11"});
     if (WaitForEditorSized(width, height, StartLimit)) return;
     ADD_FAILURE() << "the editor's window is never " << width << "x" << height << "; the windows:\n"
@@ -419,8 +421,17 @@ class WineWindowTest : public ::testing::Test {
     std::this_thread::sleep_for(100ms);
     ClickAndWait();
     ASSERT_NO_FATAL_FAILURE(WaitForCapture(true));
+    ASSERT_NO_FATAL_FAILURE(GiveMouseBack());
+  }
+
+  // Ctrl+F10, once the mouse is captured; waits until it is given back. Then Ctrl is
+  // pressed and let go once more on its own: wine, letting go of the mouse, may miss
+  // that Ctrl was let go, and then takes every later key of its session for a Ctrl
+  // key (F11 for Ctrl+F11).
+  void GiveMouseBack() {
     Xdotool({"key", "ctrl+F10"});
     ASSERT_NO_FATAL_FAILURE(WaitForCapture(false));
+    Xdotool({"key", "ctrl"});
   }
 
   // From the menu into the editor, colour 3 picked, cell (5, 5) of the known file's
@@ -568,9 +579,7 @@ TEST_F(WineWindowTest, ClosingWithUnsavedEditsAndSaveWritesTheFileAndItsBackup) 
 }
 
 // F11 shows the picture on the whole X screen, sharp and the same as before, and
-// again in the window; Ctrl+F10 gives the captured mouse back. (F11 comes first: an
-// F11 right after Ctrl+F10 came to nothing now and then under wine on a busy
-// machine, the window focused and unchanged.)
+// again in the window; Ctrl+F10 gives the captured mouse back.
 TEST_F(WineWindowTest, F11TogglesFullscreenAndCtrlF10ReleasesTheMouse) {
   TempFolder folder;
   CopySamples(folder.Path());
@@ -597,8 +606,8 @@ TEST_F(WineWindowTest, F11TogglesFullscreenAndCtrlF10ReleasesTheMouse) {
   ClickAndWait();
   const std::string title = "GAME.GRF \u2014 grfedit";
   EXPECT_EQ(WaitForTitle(title + CaptureHint), title + CaptureHint);
-  Xdotool({"key", "ctrl+F10"});
-  EXPECT_EQ(WaitForTitle(title), title) << "the mouse released";
+  ASSERT_NO_FATAL_FAILURE(GiveMouseBack());
+  EXPECT_EQ(TitleOf(Editor), title) << "the mouse released";
   MoveHostCursorTo(300, 182);
   ExpectShows(menu, Box{}, "the mouse released");
   CloseWindow();
