@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sprites/catalogue.h"
+#include "sprites/sprite_file.h"
 #include "support/temp_folder.h"
 
 constexpr size_t FileSize = 21031;
@@ -40,6 +41,16 @@ inline std::vector<std::string> Listed() {
   std::vector<std::string> names;
   for (int i = 1; i <= SpriteFileCount; i++) names.push_back(SpriteFileList[i]);
   return names;
+}
+
+// After a scan of tiles.grf, Ramp.Grf and BASE.grf (with others): each is listed,
+// in byte order, and keeps its own name, its backup the letter case of its extension.
+inline void ExpectEachFileKeepsItsName() {
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"BASE", "Ramp", "ZED", "tiles"}));
+  EXPECT_EQ(GrfFileName("tiles"), "tiles.grf");
+  EXPECT_EQ(GrfFileName("Ramp"), "Ramp.Grf");
+  EXPECT_EQ(GrfFileName("BASE"), "BASE.grf");
+  EXPECT_EQ(BakFileName("BASE"), "BASE.bak");
 }
 
 class CatalogueTest : public ::testing::Test {

@@ -11,7 +11,6 @@
 
 #include "sprites/catalogue.h"
 #include "sprites/catalogue_fixture.h"
-#include "sprites/sprite_file.h"
 #include "support/file_helpers.h"
 #include "support/plain_permissions.h"
 
@@ -43,11 +42,7 @@ TEST_F(CatalogueTest, OfNamesDifferingInLetterCaseOnlyTheFirstIsListed) {
     WriteBytes(name, GoodFile());
   ScanSpriteFiles();
   // Byte order: capitals before small letters.
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"BASE", "Ramp", "ZED", "tiles"}));
-  EXPECT_EQ(GrfFileName("tiles"), "tiles.grf");
-  EXPECT_EQ(GrfFileName("Ramp"), "Ramp.Grf");
-  EXPECT_EQ(GrfFileName("BASE"), "BASE.grf");
-  EXPECT_EQ(BakFileName("BASE"), "BASE.bak");
+  ExpectEachFileKeepsItsName();
   EXPECT_EQ(UnlistedFiles,
             (std::vector<std::string>{"Base.gRf: its name differs from another sprite file's only in letter case",
                                       "base.GRF: its name differs from another sprite file's only in letter case"}));

@@ -191,11 +191,7 @@ TEST_F(CatalogueTest, ExtensionsInAnyLetterCaseAndEachFileKeepsItsName) {
   for (const char* name : {"tiles.grf", "Ramp.Grf", "BASE.grf", "ZED.GRF"}) WriteBytes(name, GoodFile());
   ScanSpriteFiles();
   // Byte order: capitals before small letters.
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"BASE", "Ramp", "ZED", "tiles"}));
-  EXPECT_EQ(GrfFileName("tiles"), "tiles.grf");
-  EXPECT_EQ(GrfFileName("Ramp"), "Ramp.Grf");
-  EXPECT_EQ(GrfFileName("BASE"), "BASE.grf");
-  EXPECT_EQ(BakFileName("BASE"), "BASE.bak");
+  ExpectEachFileKeepsItsName();
   EXPECT_TRUE(UnlistedFiles.empty());
 }
 

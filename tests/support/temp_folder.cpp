@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "machine/file_services.h"
-
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "grfedit-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -24,15 +22,4 @@ TempFolder::~TempFolder() {
     if (!entry.is_symlink(ignored)) ::chmod(entry.path().c_str(), 0777);
   }
   std::filesystem::remove_all(Dir, ignored);
-}
-
-WorkFolder::WorkFolder() {
-  if (Path().empty()) return;
-  Previous = std::filesystem::current_path();
-  std::filesystem::current_path(Path());
-}
-
-WorkFolder::~WorkFolder() {
-  ClearFileFailures();
-  if (!Previous.empty()) std::filesystem::current_path(Previous);
 }

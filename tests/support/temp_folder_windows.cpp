@@ -9,7 +9,6 @@
 #include <string>
 #include <system_error>
 
-#include "machine/file_services.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -49,15 +48,4 @@ TempFolder::~TempFolder() {
   if (Dir.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(RootOf(Dir), ignored);
-}
-
-WorkFolder::WorkFolder() {
-  if (Path().empty()) return;
-  Previous = std::filesystem::current_path();
-  std::filesystem::current_path(Path());
-}
-
-WorkFolder::~WorkFolder() {
-  ClearFileFailures();
-  if (!Previous.empty()) std::filesystem::current_path(Previous);
 }
